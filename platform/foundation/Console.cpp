@@ -1,0 +1,81 @@
+#include "platform/foundation/Console.h"
+
+#include <cstdio>
+#include <deque>
+
+namespace {
+
+constexpr size_t kKeptLines = 5000;
+
+struct State {
+    std::deque<std::string> lines;
+    std::string pending;
+    bool echo = true;
+    std::FILE* tee = nullptr;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void emit(std::string_view text) {
+    auto& s = state();
+    if (s.echo) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+    if (s.tee) {
+        std::fwrite(text.data(), 1, text.size(), s.tee);
+        std::fflush(s.tee);
+    }
+    for (char ch : text) {
+        if (ch == '\n') {
+            s.lines.push_back(std::move(s.pending));
+            s.pending.clear();
+            if (s.lines.size() > kKeptLines) s.lines.pop_front();
+        } else {
+            s.pending += ch;
+        }
+    }
+}
+
+}  // namespace
+
+namespace Console {
+
+void line(std::string_view text) {
+    std::string t(text);
+    t += '\n';
+    emit(t);
+}
+
+void write(std::string_view text) { emit(text); }
+
+std::vector<std::string> lines() {
+    auto& s = state();
+    std::vector<std::string> out(s.lines.begin(), s.lines.end());
+    if (!s.pending.empty()) out.push_back(s.pending);
+    return out;
+}
+
+void clear() {
+    state().lines.clear();
+    state().pending.clear();
+}
+
+bool contains(std::string_view fragment) {
+    for (const auto& l : lines())
+        if (l.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+void setEchoToStdout(bool echo) { state().echo = echo; }
+
+void setTeeFile(const std::string& path) {
+    auto& s = state();
+    if (s.tee) std::fclose(s.tee);
+    s.tee = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+}  // namespace Console

@@ -1,0 +1,74 @@
+// SKTexture: an image in points. The pixels are decoded on the CPU when the texture is made (so
+// sizes and pixels are known without a GL context) and uploaded to GL on first draw. A
+// sub-texture shares its parent's image and covers a unit rectangle of it (origin bottom left).
+//
+// Images come from the resource folders (see Resources.h): "name" finds name.svg or name.png,
+// preferring the "@3x"/"@2x" variant that suits the screen scale; SVG is rasterised for the
+// screen scale. A missing image logs one line and gives a 1 x 1 transparent placeholder flagged
+// missing(), which draws nothing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Geometry.h"
+
+struct SDL_Surface;
+class SKTexture;
+using SKTexturePtr = std::shared_ptr<SKTexture>;
+
+// CPU image shared by a texture and its sub-textures; owns the GL texture once uploaded.
+struct TextureImage {
+    int pixelWidth = 0, pixelHeight = 0;
+    double scale = 1;                  // pixels per point
+    std::vector<std::uint8_t> rgba;    // premultiplied? no: straight alpha, rows top to bottom
+    unsigned glTexture = 0;            // 0 until uploaded
+    bool linearFilter = true;
+    std::uint64_t generation = 0;      // bumps when rgba changes (labels re-rasterise)
+    ~TextureImage();
+};
+
+class SKTexture {
+public:
+    static SKTexturePtr imageNamed(std::string_view name);         // cached by name and scale
+    static SKTexturePtr fromRGBA(int w, int h, std::vector<std::uint8_t> rgba, double scale = 1);
+    static SKTexturePtr fromSurface(SDL_Surface* surface, double scale = 1);  // copies
+    static SKTexturePtr subTexture(const CGRect& unitRect, const SKTexturePtr& in);
+    static void clearCache();
+
+    CGSize size() const;            // points: pixel size of the covered rect / scale
+    CGRect textureRect() const { return unitRect_; }  // unit rect in the image, origin bottom left
+    const std::shared_ptr<TextureImage>& image() const { return image_; }
+    bool missing() const { return missing_; }
+    const std::string& name() const { return name_; }
+
+    // Straight-alpha RGBA of a pixel of the covered rect, (0,0) at the top left; for tests.
+    std::uint32_t pixelAt(int x, int y) const;
+
+    SKTexture(std::shared_ptr<TextureImage> image, CGRect unitRect, std::string name, bool missing);
+
+private:
+    std::shared_ptr<TextureImage> image_;
+    CGRect unitRect_{0, 0, 1, 1};
+    std::string name_;
+    bool missing_ = false;
+};
+
+// SKTextureAtlas: a folder "<name>.atlas" of images under the resource folders; textureNamed
+// finds an image of the folder by its name without extension.
+class SKTextureAtlas {
+public:
+    static std::shared_ptr<SKTextureAtlas> atlasNamed(std::string_view name);
+    SKTexturePtr textureNamed(std::string_view name) const;
+    std::vector<std::string> textureNames() const;
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    std::string folder_;
+    mutable std::map<std::string, SKTexturePtr, std::less<>> cache_;
+};
