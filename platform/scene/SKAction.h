@@ -6,6 +6,12 @@
 // order they were started, by the frame time scaled by the node's accumulated speed and the
 // action's own speed. A newly run action takes its first step at the next evaluation; a
 // zero-duration action (wait 0, run block, an instant group) completes in that first step.
+// The first step advances by that evaluation's whole frame time. Within a sequence or repeat,
+// time left over when a step ends carries into the next one in the same evaluation, so a chain
+// of zero-duration steps completes at once. Timing modes shape the leaf actions (moves, fades,
+// scales, custom actions...); on sequences, groups and repeats they have no effect.
+// "By" actions of moves, rotations, fades, sizes and speed add increments each step, so several
+// of them running together on one node add up; "to" actions read their start at the first step.
 // A completion runs once, when the action finishes; an action removed (by key, by
 // removeAllActions, by a keyed replacement, or with its node) never runs its completion.
 #pragma once
@@ -100,5 +106,6 @@ struct RunningAction {
     std::unique_ptr<SKAction::Instance> instance;  // made at the first step
     std::string key;
     std::function<void()> completion;
-    bool removed = false;
+    bool removed = false;       // finished or taken off; swept once the node's pass is over
+    unsigned long long startPass = 0;  // the evaluation pass it was run in (it waits for the next)
 };

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/scene/SKNode.h"
 #include "platform/scene/SKSpriteNode.h"
 #include "platform/scene/SKTexture.h"
@@ -53,6 +55,13 @@ public:
     int maxParticles = 0;               // 0: no limit
 
     SKNodeWeak targetNode;
+
+    // Reads a particle file into this emitter's settings (particles are kept); false, with one
+    // console line, when the file is missing or damaged.
+    bool loadFile(std::string_view name);
+    // Applies the keys of a particle-file object over the current settings; a value of the wrong
+    // type keeps the setting and logs one line naming `where`.
+    void applySettings(const nlohmann::json& settings, std::string_view where);
 
     void resetSimulation();
     void advanceSimulationTime(double seconds);

@@ -11,7 +11,10 @@
 
 class SKPhysicsBody {
 public:
-    static constexpr double kPointsPerMeter = 150.0;
+    // Chosen for the look of the game's one use: a one-frame push of (±1750, 3500) on an 84 x 84
+    // cell under gravity (0, -19), at 60 frames a second, hops it about 120 points and drops it
+    // from the middle of the screen off the bottom in under 2 s.
+    static constexpr double kPointsPerMeter = 37.0;
 
     static std::shared_ptr<SKPhysicsBody> rectangleOf(CGSize size);
 

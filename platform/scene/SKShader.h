@@ -19,6 +19,7 @@ public:
     // GL program, compiled on first use by the renderer (0 until then, or when it failed).
     unsigned program = 0;
     bool compileFailed = false;
+    unsigned glContextGeneration = 0;  // the context the program was made in (see GlUtil.h)
 
     explicit SKShader(std::string source) : source_(std::move(source)) {}
 

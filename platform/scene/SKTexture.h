@@ -29,6 +29,10 @@ struct TextureImage {
     unsigned glTexture = 0;            // 0 until uploaded
     bool linearFilter = true;
     std::uint64_t generation = 0;      // bumps when rgba changes (labels re-rasterise)
+    // GL bookkeeping of the renderer: the context generation the name was made in (see
+    // GlUtil.h) and the rgba generation it holds.
+    unsigned glContextGeneration = 0;
+    std::uint64_t glUploadedGeneration = 0;
     ~TextureImage();
 };
 
@@ -39,6 +43,10 @@ public:
     static SKTexturePtr fromSurface(SDL_Surface* surface, double scale = 1);  // copies
     static SKTexturePtr subTexture(const CGRect& unitRect, const SKTexturePtr& in);
     static void clearCache();
+    // Pixels per point of the screen: picks the "@2x"/"@3x" variants and the SVG raster size.
+    // Process-wide; the app sets it from the device profile before loading images.
+    static void setScreenScale(double pixelsPerPoint);
+    static double screenScale();
 
     CGSize size() const;            // points: pixel size of the covered rect / scale
     CGRect textureRect() const { return unitRect_; }  // unit rect in the image, origin bottom left
@@ -46,7 +54,8 @@ public:
     bool missing() const { return missing_; }
     const std::string& name() const { return name_; }
 
-    // Straight-alpha RGBA of a pixel of the covered rect, (0,0) at the top left; for tests.
+    // Straight-alpha RGBA of a pixel of the covered rect, (0,0) at the top left, packed as
+    // 0xRRGGBBAA; 0 outside. For tests.
     std::uint32_t pixelAt(int x, int y) const;
 
     SKTexture(std::shared_ptr<TextureImage> image, CGRect unitRect, std::string name, bool missing);

@@ -1,8 +1,35 @@
+// The quorvel executable: reads the command line and hands over to the host (a window, or the
+// headless driver).
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/app/HeadlessDriver.h"
 
 const char* quorvelVersion();
 
-int main() {
-    std::printf("quorvel %s\n", quorvelVersion());
-    return 0;
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::printf("quorvel %s\n%s\n", quorvelVersion(), AppOptions::usage().c_str());
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("quorvel %s\n", quorvelVersion());
+        return 0;
+    }
+    std::string error;
+    const auto options = AppOptions::parse(args, error);
+    if (!options) {
+        std::fprintf(stderr, "quorvel: %s\n%s\n", error.c_str(), AppOptions::usage().c_str());
+        return 2;
+    }
+    if (options->headless) return HeadlessDriver::run(*options);
+    if (!options->applyDevice(error)) {
+        std::fprintf(stderr, "quorvel: %s\n", error.c_str());
+        return 2;
+    }
+    Application app(*options);
+    return app.run();
 }

@@ -1,0 +1,434 @@
+#include "platform/app/Application.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/foundation/Console.h"
+#include "platform/foundation/FrameClock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace {
+
+Application::SceneFactory& sceneFactory() {
+    static Application::SceneFactory factory;
+    return factory;
+}
+
+Application* g_current = nullptr;
+
+constexpr double kMaxFrameSeconds = 0.25;
+constexpr const char* kDefaultScene = "TestScene";
+
+bool parseDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool parseInt(const std::string& s, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || end != s.c_str() + s.size()) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+// ---- Options ------------------------------------------------------------------------------
+
+std::string AppOptions::usage() {
+    return "usage: quorvel [--headless --script FILE --data DIR [--out DIR]] [--device TEXT] "
+           "[--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step SECONDS]";
+}
+
+std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            if (!value(o.scriptPath)) return std::nullopt;
+        } else if (a == "--data") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--out") {
+            if (!value(o.outDir)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.sceneName)) return std::nullopt;
+        } else if (a == "--device") {
+            if (!value(v)) return std::nullopt;
+            if (!DeviceProfile::parse(v)) {
+                error = "--device: not a device: \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.device = v;
+        } else if (a == "--system-version") {
+            int n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n <= 0) {
+                error = "--system-version: not a version: \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.systemVersion = n;
+        } else if (a == "--machine") {
+            if (!value(v)) return std::nullopt;
+            o.machine = v;
+        } else if (a == "--zoom") {
+            double z = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, z) || z <= 0 || z > 16) {
+                error = "--zoom: not a zoom: \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.windowZoom = z;
+        } else if (a == "--fixed-step") {
+            double s = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, s) || s <= 0 || s > 1) {
+                error = "--fixed-step: not a step: \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.fixedStep = s;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    if (o.headless && (o.scriptPath.empty() || o.dataDir.empty())) {
+        error = "--headless needs --script FILE and --data DIR";
+        return std::nullopt;
+    }
+    if (!o.headless && (!o.scriptPath.empty() || !o.dataDir.empty() || !o.outDir.empty())) {
+        error = "--script, --data and --out belong to --headless";
+        return std::nullopt;
+    }
+    return o;
+}
+
+bool AppOptions::applyDevice(std::string& error) const {
+    DeviceProfile& p = DeviceProfile::current();
+    if (device) {
+        auto parsed = DeviceProfile::parse(*device);
+        if (!parsed) {
+            error = "not a device: \"" + *device + "\"";
+            return false;
+        }
+        p = *parsed;
+    }
+    if (systemVersion) p.systemMajorVersion = *systemVersion;
+    if (machine) p.machine = *machine;
+    if (windowZoom) p.windowZoom = *windowZoom;
+    return true;
+}
+
+// ---- Host ---------------------------------------------------------------------------------
+
+void Application::setSceneFactory(SceneFactory factory) { sceneFactory() = std::move(factory); }
+
+Application* Application::current() { return g_current; }
+
+UIInterfaceOrientation Application::statusBarOrientation() {
+    return DeviceProfile::current().orientation;
+}
+
+Application::Application(AppOptions options) : options_(std::move(options)) {
+    const CGSize b = DeviceProfile::current().bounds();
+    view_ = std::make_shared<SKView>(CGRect{0, 0, b.width, b.height});
+    previous_ = g_current;
+    g_current = this;
+}
+
+Application::~Application() {
+    if (view_) {
+        view_->presentScene(nullptr);
+        view_->releaseRenderer();
+    }
+    if (glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_Quit();
+    if (g_current == this) g_current = previous_;
+}
+
+bool Application::start() {
+    if (options_.headless) {
+        // Hints, not the environment alone: a caller's SDL_VIDEODRIVER must not open a window.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    // Touches come from the mouse and fingers ourselves; SDL's copies of each are dropped.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Console::line(std::string("app: cannot start the video system: ") + SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        Console::line(std::string("app: no audio (") + SDL_GetError() + "), playing without sound");
+
+    DeviceProfile& device = DeviceProfile::current();
+    const CGSize b = device.bounds();
+    if (options_.headless) {
+        zoom_ = device.scale;  // the drawable has the device's own pixels
+    } else if (options_.windowZoom) {
+        zoom_ = *options_.windowZoom;
+    } else {
+        // Fit a phone on the desktop: the window takes about 0.9 of the usable height.
+        SDL_Rect usable{0, 0, 0, 0};
+        zoom_ = 1;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+            zoom_ = std::clamp(0.9 * usable.h / b.height, 0.25, 4.0);
+        device.windowZoom = zoom_;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.headless) flags |= SDL_WINDOW_HIDDEN;
+    const int w = std::max(1, static_cast<int>(std::lround(b.width * zoom_)));
+    const int h = std::max(1, static_cast<int>(std::lround(b.height * zoom_)));
+    window_ = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        Console::line(std::string("app: cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(window_);
+    if (!ctx) {
+        Console::line(std::string("app: cannot make a GL context: ") + SDL_GetError());
+        return false;
+    }
+    glContext_ = ctx;
+    SDL_GL_MakeCurrent(window_, ctx);
+    if (options_.headless) SDL_GL_SetSwapInterval(0);
+    else if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+
+    windowResized();
+    presentStartScene();
+    lifecycle(LifecycleEvent::BecomeActive);
+    return true;
+}
+
+void Application::presentStartScene() {
+    std::shared_ptr<SKScene> scene;
+    if (!options_.sceneName.empty()) {
+        scene = SceneLoader::loadScene(options_.sceneName);
+        namedSceneMissing_ = !scene;
+        if (!scene) Console::line("app: scene \"" + options_.sceneName + "\" not found");
+    }
+    if (!scene && sceneFactory()) scene = sceneFactory()();
+    if (!scene && options_.sceneName.empty()) scene = SceneLoader::loadScene(kDefaultScene);
+    if (!scene) {
+        Console::line("app: no scene to present, showing an empty one");
+        scene = SKNode::make<SKScene>(CGSize{768, 1024});
+    }
+    view_->presentScene(scene);
+}
+
+int Application::run() {
+    if (!start()) return 1;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    const bool vsync = !options_.headless && SDL_GL_GetSwapInterval() != 0;
+    while (pumpEvents()) {
+        double dt = options_.fixedStep;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (dt <= 0) dt = std::min(static_cast<double>(now - last) / freq, kMaxFrameSeconds);
+        last = now;
+        frame(dt);
+        // Without vsync (or while minimised) do not spin a core at thousands of frames.
+        if (!vsync || state_ == UIApplicationState::Background) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+        }
+    }
+    terminate();
+    return 0;
+}
+
+void Application::frame(double dt) {
+    view_->step(dt);
+    UserDefaults::standard().tick(FrameClock::now());
+    if (window_ && glContext_) SDL_GL_SwapWindow(window_);
+}
+
+bool Application::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+    return !quit_;
+}
+
+CGPoint Application::windowToView(double x, double y) const {
+    int ww = 0, wh = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    const CGSize b = view_->bounds().size;
+    if (ww <= 0 || wh <= 0) return {x, y};
+    return {x * b.width / ww, y * b.height / wh};
+}
+
+void Application::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            view_->cancelTouch();
+            touchSource_ = TouchSource::None;
+            lifecycle(LifecycleEvent::ResignActive);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            lifecycle(LifecycleEvent::BecomeActive);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            view_->cancelTouch();
+            touchSource_ = TouchSource::None;
+            lifecycle(LifecycleEvent::EnterBackground);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            lifecycle(LifecycleEvent::EnterForeground);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            windowResized();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (touchSource_ != TouchSource::None || view_->hasActiveTouch()) break;
+        touchSource_ = TouchSource::Mouse;
+        view_->touchDown(windowToView(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || touchSource_ != TouchSource::Mouse) break;
+        view_->touchMove(windowToView(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (touchSource_ != TouchSource::Mouse) break;
+        touchSource_ = TouchSource::None;
+        view_->touchUp(windowToView(e.button.x, e.button.y));
+        break;
+    case SDL_FINGERDOWN: {
+        if (touchSource_ != TouchSource::None || view_->hasActiveTouch()) break;
+        touchSource_ = TouchSource::Finger;
+        fingerId_ = e.tfinger.fingerId;
+        const CGSize b = view_->bounds().size;
+        view_->touchDown({e.tfinger.x * b.width, e.tfinger.y * b.height});
+        break;
+    }
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (touchSource_ != TouchSource::Finger || e.tfinger.fingerId != fingerId_) break;
+        const CGSize b = view_->bounds().size;
+        const CGPoint p{e.tfinger.x * b.width, e.tfinger.y * b.height};
+        if (e.type == SDL_FINGERMOTION) {
+            view_->touchMove(p);
+        } else {
+            touchSource_ = TouchSource::None;
+            view_->touchUp(p);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Application::post(const char* name) { NotificationCenter::defaultCenter().post(name); }
+
+void Application::lifecycle(LifecycleEvent event) {
+    switch (event) {
+    case LifecycleEvent::ResignActive:
+        if (state_ != UIApplicationState::Active) return;
+        state_ = UIApplicationState::Inactive;
+        post(AppNotification::WillResignActive);
+        break;
+    case LifecycleEvent::EnterBackground:
+        if (state_ == UIApplicationState::Active) lifecycle(LifecycleEvent::ResignActive);
+        if (state_ != UIApplicationState::Inactive) return;
+        state_ = UIApplicationState::Background;
+        post(AppNotification::DidEnterBackground);
+        break;
+    case LifecycleEvent::EnterForeground:
+        if (state_ != UIApplicationState::Background) return;
+        state_ = UIApplicationState::Inactive;
+        post(AppNotification::WillEnterForeground);
+        lifecycle(LifecycleEvent::BecomeActive);
+        break;
+    case LifecycleEvent::BecomeActive:
+        if (state_ == UIApplicationState::Background) {
+            lifecycle(LifecycleEvent::EnterForeground);
+            return;
+        }
+        if (state_ != UIApplicationState::Inactive) return;
+        state_ = UIApplicationState::Active;
+        post(AppNotification::DidBecomeActive);
+        break;
+    }
+}
+
+void Application::terminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    post(AppNotification::WillTerminate);
+    UserDefaults::standard().synchronize();
+}
+
+void Application::deviceDidChange() {
+    const DeviceProfile& device = DeviceProfile::current();
+    const CGSize b = device.bounds();
+    if (options_.headless) zoom_ = device.scale;
+    if (!window_) {
+        view_->setFrame({0, 0, b.width, b.height});
+        return;
+    }
+    SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(b.width * zoom_))),
+                      std::max(1, static_cast<int>(std::lround(b.height * zoom_))));
+    windowResized();
+}
+
+// The view keeps the device's height in points; its width follows the window's shape, so a
+// resized window still shows the scene with aspect fill. A window of the device's shape (to
+// the pixel) gives exactly the device's bounds.
+void Application::windowResized() {
+    const CGSize b = DeviceProfile::current().bounds();
+    int ww = 0, wh = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    CGSize points = b;
+    if (ww > 0 && wh > 0) {
+        zoom_ = wh / b.height;
+        if (std::abs(ww - b.width * zoom_) > 1) points = {ww / zoom_, b.height};
+    }
+    view_->setFrame({0, 0, points.width, points.height});
+    int pw = 0, ph = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    view_->setDrawableSize(pw, ph);
+}

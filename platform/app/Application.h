@@ -1,0 +1,135 @@
+// Application: the desktop host. It owns the SDL window with its GL context, the SpriteKit view
+// and the frame loop, turns SDL events into touches and lifecycle notifications, and decides
+// which scene is presented (the game installs a scene factory; without one a scene file is
+// loaded by name).
+//
+// Lifecycle (notifications through the default NotificationCenter, plain string names):
+//   window loses focus   -> UIApplicationWillResignActiveNotification
+//   window minimised     -> (resign first when still active) UIApplicationDidEnterBackgroundNotification
+//   window restored      -> UIApplicationWillEnterForegroundNotification, then
+//                           UIApplicationDidBecomeActiveNotification
+//   window gains focus   -> UIApplicationDidBecomeActiveNotification (the foreground pair when
+//                           coming back from the background)
+//   quit                 -> UIApplicationWillTerminateNotification, then the user defaults are
+//                           written to disk
+// A notification is posted only when the state changes, so SDL's doubled events (focus and
+// restore) post once. The first frame's DidBecomeActive comes after the scene is presented.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/DeviceProfile.h"
+#include "platform/app/SKView.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+// What the command line asks of the host.
+struct AppOptions {
+    bool headless = false;
+    std::string scriptPath;   // headless: the script to run
+    std::string dataDir;      // headless: every file the game writes goes below it
+    std::string outDir;       // headless: screenshots and dumps (default: the data folder)
+    std::string sceneName;    // a scene file to present instead of the game's own scene
+    std::optional<std::string> device;          // DeviceProfile::parse text
+    std::optional<int> systemVersion;
+    std::optional<std::string> machine;
+    std::optional<double> windowZoom;           // window pixels per point
+    double fixedStep = 0;     // seconds per frame; 0: real time
+
+    // quorvel [--headless --script FILE --data DIR [--out DIR]] [--device TEXT]
+    //         [--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step S]
+    // None, with the reason in error, when an option is unknown or its value is bad.
+    static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);
+    static std::string usage();
+    // Puts the device options into DeviceProfile::current(); false with error when the
+    // device text is not understood.
+    bool applyDevice(std::string& error) const;
+};
+
+enum class UIApplicationState { Active, Inactive, Background };
+enum class LifecycleEvent { ResignActive, EnterBackground, EnterForeground, BecomeActive };
+
+namespace AppNotification {
+inline constexpr const char* WillResignActive = "UIApplicationWillResignActiveNotification";
+inline constexpr const char* DidEnterBackground = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* WillEnterForeground = "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* DidBecomeActive = "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* WillTerminate = "UIApplicationWillTerminateNotification";
+}  // namespace AppNotification
+
+class Application {
+public:
+    using SceneFactory = std::function<std::shared_ptr<SKScene>()>;
+
+    // The scene the host presents at start-up: the game installs its own before run. Without
+    // a factory (or when it gives none) the scene file named on the command line, else
+    // "TestScene", is loaded; when that fails too a plain scene is shown.
+    static void setSceneFactory(SceneFactory factory);
+    // The running host, if any (the one most recently constructed and still alive).
+    static Application* current();
+    // The status-bar orientation (the device profile's).
+    static UIInterfaceOrientation statusBarOrientation();
+
+    explicit Application(AppOptions options = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // SDL, the window and its GL context, then the first scene. Logs one line and returns
+    // false when the window or the context cannot be made.
+    bool start();
+    // The real-time loop until quit (fixed steps when the options ask for them); then
+    // terminate(). Returns the process exit code.
+    int run();
+
+    // One frame of dt seconds: view step (update, actions, physics, render) and buffer swap.
+    void frame(double dt);
+    // Handles the pending SDL events; false once quit was asked for.
+    bool pumpEvents();
+    void handleEvent(const SDL_Event& event);
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    void lifecycle(LifecycleEvent event);
+    UIApplicationState applicationState() const { return state_; }
+    // WillTerminate and the user-defaults flush; once.
+    void terminate();
+
+    // Follows a new DeviceProfile::current(): window size and view bounds.
+    void deviceDidChange();
+    // Presents the start-up scene (factory, scene file, fallback).
+    void presentStartScene();
+    // The scene file named in the options could not be loaded (something else is shown).
+    bool namedSceneMissing() const { return namedSceneMissing_; }
+
+    SKView& view() { return *view_; }
+    const std::shared_ptr<SKView>& viewPtr() const { return view_; }
+    SDL_Window* window() const { return window_; }
+    const AppOptions& options() const { return options_; }
+
+private:
+    void windowResized();
+    CGPoint windowToView(double x, double y) const;
+    void post(const char* name);
+
+    AppOptions options_;
+    std::shared_ptr<SKView> view_;
+    SDL_Window* window_ = nullptr;
+    void* glContext_ = nullptr;
+    bool sdlStarted_ = false;
+    bool quit_ = false;
+    bool terminated_ = false;
+    bool namedSceneMissing_ = false;
+    double zoom_ = 1;  // window units per view point
+    UIApplicationState state_ = UIApplicationState::Inactive;
+    // Which input owns the active touch: the mouse, or one finger.
+    enum class TouchSource { None, Mouse, Finger };
+    TouchSource touchSource_ = TouchSource::None;
+    long long fingerId_ = 0;
+    Application* previous_ = nullptr;
+};

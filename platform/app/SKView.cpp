@@ -1,0 +1,246 @@
+#include "platform/app/SKView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/FrameClock.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/scene/Renderer.h"
+
+namespace {
+
+constexpr double kDoubleTapSeconds = 0.35;
+constexpr double kDoubleTapPoints = 20;
+
+}  // namespace
+
+SKView::SKView(CGRect frame) : UIView(frame) {}
+
+SKView::~SKView() {
+    if (scene_) scene_->view_ = nullptr;
+}
+
+void SKView::presentScene(std::shared_ptr<SKScene> scene) {
+    if (scene == scene_) return;
+    if (auto old = scene_) {
+        old->willMoveFromView(this);
+        old->view_ = nullptr;
+    }
+    scene_ = std::move(scene);
+    if (!scene_) return;
+    scene_->view_ = this;
+    if (scene_->scaleMode() == SKSceneScaleMode::ResizeFill) scene_->setSize(bounds().size);
+    scene_->didMoveToView(this);
+}
+
+void SKView::setFrame(CGRect f) {
+    UIView::setFrame(f);
+    if (scene_ && scene_->scaleMode() == SKSceneScaleMode::ResizeFill) scene_->setSize(f.size);
+}
+
+CGAffineTransform SKView::sceneToViewTransform(CGSize sceneSize, CGPoint anchor,
+                                               SKSceneScaleMode mode, CGSize viewSize) {
+    const CGFloat w = sceneSize.width, h = sceneSize.height;
+    const CGFloat W = viewSize.width, H = viewSize.height;
+    CGFloat sx = 1, sy = 1;
+    if (w > 0 && h > 0 && W > 0 && H > 0) {
+        switch (mode) {
+        case SKSceneScaleMode::AspectFill:
+            sx = sy = std::max(W / w, H / h);
+            break;
+        case SKSceneScaleMode::AspectFit:
+            sx = sy = std::min(W / w, H / h);
+            break;
+        case SKSceneScaleMode::Fill:
+            sx = W / w;
+            sy = H / h;
+            break;
+        case SKSceneScaleMode::ResizeFill:
+            break;
+        }
+    }
+    // The centre of the scene rectangle sits at the centre of the view.
+    const CGFloat cx = (0.5 - anchor.x) * w, cy = (0.5 - anchor.y) * h;
+    return {sx, 0, 0, -sy, W / 2 - cx * sx, H / 2 + cy * sy};
+}
+
+CGAffineTransform SKView::sceneToView() const {
+    if (!scene_) return {};
+    return sceneToViewTransform(scene_->size(), scene_->anchorPoint(), scene_->scaleMode(),
+                                bounds().size);
+}
+
+// ---- Frame loop ---------------------------------------------------------------------------
+
+double SKView::currentTime() const { return FrameClock::now(); }
+
+void SKView::step(double dt) {
+    FrameClock::advance(dt);
+    ++frames_;
+    const double now = FrameClock::now();
+    MainQueue::main().drain(now);
+    if (scene_ && !paused_) {
+        auto scene = scene_;  // the scene may present another one during its own update
+        scene->update(now);
+        scene->evaluateActions(dt);
+        scene->simulatePhysics(dt);
+    }
+    if (drawsEveryStep_) render();
+}
+
+// ---- Rendering ----------------------------------------------------------------------------
+
+void SKView::setDrawableSize(int w, int h) {
+    pixelW_ = std::max(0, w);
+    pixelH_ = std::max(0, h);
+}
+
+double SKView::pixelsPerPoint() const {
+    const CGSize s = bounds().size;
+    return s.width > 0 ? pixelW_ / s.width : 1;
+}
+
+CGAffineTransform SKView::sceneToPixels() const {
+    const CGSize s = bounds().size;
+    const CGFloat px = s.width > 0 ? pixelW_ / s.width : 1;
+    const CGFloat py = s.height > 0 ? pixelH_ / s.height : 1;
+    return sceneToView().then(CGAffineTransform::scale(px, py));
+}
+
+bool SKView::render() {
+    if (!scene_ || pixelW_ <= 0 || pixelH_ <= 0) return false;
+    if (!renderer_) renderer_ = std::make_unique<Renderer>();
+    renderer_->setShaderTime(FrameClock::now());
+    renderer_->render(*scene_, sceneToPixels(), pixelW_, pixelH_, scene_->backgroundColor(),
+                      pixelsPerPoint());
+    drawCalls_ = static_cast<size_t>(std::max(0, renderer_->drawCalls()));
+    return true;
+}
+
+std::vector<std::uint8_t> SKView::readPixels() {
+    if (pixelW_ <= 0 || pixelH_ <= 0) return {};
+    if (!renderer_) renderer_ = std::make_unique<Renderer>();
+    return renderer_->readPixels(pixelW_, pixelH_);
+}
+
+UIImage SKView::snapshot() {
+    return UIImage(pixelW_, pixelH_, readPixels(), pixelsPerPoint());
+}
+
+void SKView::releaseRenderer() { renderer_.reset(); }
+
+// ---- Touches ------------------------------------------------------------------------------
+
+CGPoint SKView::toScene(CGPoint p) const { return scene_ ? scene_->convertPointFromView(p) : p; }
+
+void SKView::touchDown(CGPoint p) {
+    if (touch_) return;  // one touch at a time
+    int taps = 1;
+    if (lastTapTime_ >= 0 && currentTime() - lastTapTime_ <= kDoubleTapSeconds &&
+        std::hypot(p.x - lastTapPoint_.x, p.y - lastTapPoint_.y) <= kDoubleTapPoints)
+        taps = lastTapCount_ + 1;
+    touch_ = std::make_shared<UITouch>(scene_, toScene(p), p, currentTime(), taps);
+    const TouchSet set{touch_};
+    overlayHasTouch_ = false;
+    overlayTaker_.reset();
+    if (auto v = offerTouchToSubviews(p, set)) {
+        overlayTaker_ = v;
+        overlayHasTouch_ = true;
+        return;
+    }
+    sceneTouchesBegan(set);
+}
+
+void SKView::touchMove(CGPoint p) {
+    if (!touch_) return;
+    auto touch = touch_;
+    touch->update(UITouchPhase::Moved, toScene(p), p, currentTime());
+    const TouchSet set{touch};
+    if (overlayHasTouch_) {
+        if (auto v = overlayTaker_.lock()) v->touchesMoved(set);
+    } else {
+        sceneTouchesMoved(set);
+    }
+}
+
+void SKView::touchUp(CGPoint p) {
+    if (!touch_) return;
+    auto touch = touch_;
+    touch_.reset();  // a handler may start the next touch
+    touch->update(UITouchPhase::Ended, toScene(p), p, currentTime());
+    lastTapTime_ = currentTime();
+    lastTapPoint_ = p;
+    lastTapCount_ = touch->tapCount();
+    const TouchSet set{touch};
+    if (overlayHasTouch_) {
+        overlayHasTouch_ = false;
+        if (auto v = overlayTaker_.lock()) v->touchesEnded(set);
+        overlayTaker_.reset();
+    } else {
+        sceneTouchesEnded(set);
+    }
+}
+
+void SKView::cancelTouch() {
+    if (!touch_) return;
+    auto touch = touch_;
+    touch_.reset();
+    touch->update(UITouchPhase::Cancelled, touch->sceneLocation(), touch->viewLocation(),
+                  currentTime());
+    lastTapTime_ = -1;
+    const TouchSet set{touch};
+    if (overlayHasTouch_) {
+        overlayHasTouch_ = false;
+        if (auto v = overlayTaker_.lock()) v->touchesCancelled(set);
+        overlayTaker_.reset();
+        // An overlay that forwarded the touch leaves the scene side to be cancelled too.
+        if (sceneHasTouch_) sceneTouchesCancelled(set);
+    } else {
+        sceneTouchesCancelled(set);
+    }
+}
+
+SKNodePtr SKView::hitTest(CGPoint p) const {
+    if (!scene_) return nullptr;
+    const auto list = buildDrawList(*scene_);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (it->kind != DrawEntry::Kind::Node) continue;
+        SKNode* n = it->node;
+        if (n == scene_.get() || !n->isUserInteractionEnabled()) continue;
+        const CGPoint local = it->toRoot.inverted().apply(p);
+        const bool hit = n->contentRect()
+                             ? n->contentContainsPoint(local)
+                             : n->calculateAccumulatedFrame().contains(n->localTransform().apply(local));
+        if (hit) return n->self();
+    }
+    return scene_;
+}
+
+void SKView::sceneTouchesBegan(const TouchSet& touches) {
+    if (!scene_ || touches.empty()) return;
+    SKNodePtr target = hitTest(touches.front()->sceneLocation());
+    sceneTaker_ = target;
+    sceneHasTouch_ = true;
+    target->touchesBegan(touches);
+}
+
+void SKView::sceneTouchesMoved(const TouchSet& touches) {
+    if (!sceneHasTouch_) return;
+    if (auto n = sceneTaker_.lock()) n->touchesMoved(touches);
+}
+
+void SKView::sceneTouchesEnded(const TouchSet& touches) {
+    if (!sceneHasTouch_) return;
+    sceneHasTouch_ = false;
+    auto n = sceneTaker_.lock();
+    sceneTaker_.reset();
+    if (n) n->touchesEnded(touches);
+}
+
+void SKView::sceneTouchesCancelled(const TouchSet& touches) {
+    if (!sceneHasTouch_) return;
+    sceneHasTouch_ = false;
+    auto n = sceneTaker_.lock();
+    sceneTaker_.reset();
+    if (n) n->touchesCancelled(touches);
+}

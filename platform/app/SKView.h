@@ -1,0 +1,135 @@
+// SKView: the view that presents a scene and runs its frames. It is the root of the overlay
+// views (UIView subviews lie over the scene) and turns the host's touches into UITouch
+// deliveries.
+//
+// Geometry. The view's bounds are in points, the device's screen bounds on the desktop. The
+// scene is shown by its scale mode: aspect fill scales it uniformly by s = max(W/w, H/h) about
+// the view's centre, so the scene rectangle covers the view and what sticks out is cut off.
+// The anchor point decides which scene point sits at the view's centre (0.5, 0.5: the origin).
+// Scene y grows upwards, view y downwards.
+//
+// One frame (step): the frame clock advances, the main queue's due work runs, then
+// scene->update(currentTime), the action evaluation of the whole tree, the physics step, and
+// rendering when a drawable is attached.
+//
+// Touch routing. One touch at a time (the mouse and the first finger are the same touch; a
+// second one is ignored while the first lasts). A touch beginning is offered to the overlay
+// views first (see UIView). When none takes it, the scene's draw list is walked from the front
+// (highest accumulated z first; for equal z, later in tree order first) and the first node that
+//   - has isUserInteractionEnabled, and
+//   - holds the point: its content rectangle when it has content (sprites, labels, shapes),
+//     otherwise its accumulated frame in its parent's coordinates,
+// takes it. Hidden subtrees are not in the draw list, so they never take touches; alpha does not
+// matter. The taker gets began, then moved, ended or cancelled of that touch even when the
+// point leaves it, it turns transparent or it leaves the tree. When no node takes the touch the
+// scene gets it. Cancelling (the window losing focus) sends cancelled to whoever holds it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/app/UIImage.h"
+#include "platform/app/UIView.h"
+#include "platform/scene/SKScene.h"
+#include "platform/scene/UITouch.h"
+
+class Renderer;
+
+class SKView : public UIView {
+public:
+    explicit SKView(CGRect frame);
+    ~SKView() override;
+
+    // ---- Scene. The old scene hears willMoveFromView, the new one didMoveToView.
+    void presentScene(std::shared_ptr<SKScene> scene);
+    const std::shared_ptr<SKScene>& scene() const { return scene_; }
+
+    void setFrame(CGRect f) override;  // a resize-fill scene follows the view's size
+
+    bool isMultipleTouchEnabled() const { return multipleTouch_; }
+    void setMultipleTouchEnabled(bool e) { multipleTouch_ = e; }
+    bool isExclusiveTouch() const { return exclusiveTouch_; }
+    void setExclusiveTouch(bool e) { exclusiveTouch_ = e; }
+    // Kept for callers that set it; draw order always honours z first, then tree order.
+    bool ignoresSiblingOrder() const { return ignoresSiblingOrder_; }
+    void setIgnoresSiblingOrder(bool e) { ignoresSiblingOrder_ = e; }
+    // A paused view still draws, but runs no update, actions or physics.
+    bool isPaused() const { return paused_; }
+    void setPaused(bool p) { paused_ = p; }
+
+    // The transform from scene coordinates to view points under a scale mode.
+    static CGAffineTransform sceneToViewTransform(CGSize sceneSize, CGPoint anchorPoint,
+                                                  SKSceneScaleMode mode, CGSize viewSize);
+    CGAffineTransform sceneToView() const;
+
+    // ---- Frame loop.
+    // Runs one frame of dt seconds: the frame clock moves on by dt, the main queue runs what is
+    // due, then the scene's update (given the frame clock's time), actions and physics, then the
+    // drawing.
+    void step(double dt);
+    double currentTime() const;   // the frame clock, seconds
+    uint64_t frameCount() const { return frames_; }
+
+    // ---- Rendering. The host attaches a drawable once its GL context is current; without one
+    // (size 0) frames run without drawing.
+    void setDrawableSize(int pixelWidth, int pixelHeight);
+    int drawableWidth() const { return pixelW_; }
+    int drawableHeight() const { return pixelH_; }
+    double pixelsPerPoint() const;
+    // Scene coordinates to drawable pixels (origin top left, y down).
+    CGAffineTransform sceneToPixels() const;
+    // Draws the presented scene now; false without a drawable or a scene.
+    bool render();
+    // Whether step() draws (on by default); a headless run may draw only for screenshots.
+    void setDrawsEveryStep(bool d) { drawsEveryStep_ = d; }
+    size_t lastDrawCalls() const { return drawCalls_; }
+    // The drawable's pixels, RGBA rows from the top (empty without a drawable).
+    std::vector<std::uint8_t> readPixels();
+    // The drawable as an image at the view's pixel density.
+    UIImage snapshot();
+    // Drops the GL objects (the host calls this before its context goes away).
+    void releaseRenderer();
+
+    // ---- Touches from the host, in view points.
+    void touchDown(CGPoint viewPoint);
+    void touchMove(CGPoint viewPoint);
+    void touchUp(CGPoint viewPoint);
+    void cancelTouch();
+    bool hasActiveTouch() const { return touch_ != nullptr; }
+    const std::shared_ptr<UITouch>& activeTouch() const { return touch_; }
+
+    // The scene side of the routing; overlays that take a touch forward to the scene here.
+    void sceneTouchesBegan(const TouchSet& touches);
+    void sceneTouchesMoved(const TouchSet& touches);
+    void sceneTouchesEnded(const TouchSet& touches);
+    void sceneTouchesCancelled(const TouchSet& touches);
+    // The node that a touch beginning at this scene point goes to (the scene when no node
+    // takes it; none without a scene).
+    SKNodePtr hitTest(CGPoint scenePoint) const;
+
+private:
+    CGPoint toScene(CGPoint viewPoint) const;
+
+    std::shared_ptr<SKScene> scene_;
+    bool multipleTouch_ = false;
+    bool exclusiveTouch_ = false;
+    bool ignoresSiblingOrder_ = false;
+    bool paused_ = false;
+
+    uint64_t frames_ = 0;
+
+    int pixelW_ = 0, pixelH_ = 0;
+    std::unique_ptr<Renderer> renderer_;
+    size_t drawCalls_ = 0;
+    bool drawsEveryStep_ = true;
+
+    std::shared_ptr<UITouch> touch_;
+    std::weak_ptr<UIView> overlayTaker_;  // the overlay that took the active touch
+    bool overlayHasTouch_ = false;
+    SKNodeWeak sceneTaker_;               // the node (or scene) holding the scene-side touch
+    bool sceneHasTouch_ = false;
+    double lastTapTime_ = -1;
+    CGPoint lastTapPoint_;
+    int lastTapCount_ = 0;
+};

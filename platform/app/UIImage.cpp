@@ -1,0 +1,53 @@
+#include "platform/app/UIImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+UIImage::UIImage(int w, int h, std::vector<std::uint8_t> rgba, double scale,
+                 UIImageOrientation orientation)
+    : scale_(scale > 0 ? scale : 1), orientation_(orientation) {
+    if (w > 0 && h > 0 && rgba.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+        pixelWidth_ = w;
+        pixelHeight_ = h;
+        rgba_ = std::move(rgba);
+    }
+}
+
+CGSize UIImage::size() const {
+    const CGSize s{pixelWidth_ / scale_, pixelHeight_ / scale_};
+    switch (orientation_) {
+    case UIImageOrientation::Left:
+    case UIImageOrientation::Right:
+    case UIImageOrientation::LeftMirrored:
+    case UIImageOrientation::RightMirrored:
+        return {s.height, s.width};
+    default:
+        return s;
+    }
+}
+
+std::uint32_t UIImage::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return 0;
+    const std::uint8_t* p = &rgba_[(static_cast<size_t>(y) * pixelWidth_ + x) * 4];
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+std::optional<UIImage> UIImage::crop(const CGRect& rectInPoints) const {
+    if (!hasBitmap()) return std::nullopt;
+    const CGRect r = rectInPoints;
+    // Whole pixels that the scaled rectangle touches, then the part inside the bitmap.
+    const double x0 = std::max(std::floor(r.minX() * scale_), 0.0);
+    const double y0 = std::max(std::floor(r.minY() * scale_), 0.0);
+    const double x1 = std::min(std::ceil(r.maxX() * scale_), static_cast<double>(pixelWidth_));
+    const double y1 = std::min(std::ceil(r.maxY() * scale_), static_cast<double>(pixelHeight_));
+    if (!(x1 > x0 && y1 > y0)) return std::nullopt;  // also refuses NaN
+    const int px = static_cast<int>(x0), py = static_cast<int>(y0);
+    const int pw = static_cast<int>(x1) - px, ph = static_cast<int>(y1) - py;
+    std::vector<std::uint8_t> out(static_cast<size_t>(pw) * ph * 4);
+    for (int row = 0; row < ph; ++row) {
+        const size_t from = (static_cast<size_t>(py + row) * pixelWidth_ + px) * 4;
+        std::memcpy(&out[static_cast<size_t>(row) * pw * 4], &rgba_[from], static_cast<size_t>(pw) * 4);
+    }
+    return UIImage(pw, ph, std::move(out), scale_, orientation_);
+}

@@ -1,0 +1,65 @@
+#include "platform/app/UIView.h"
+
+#include <algorithm>
+
+UIView::~UIView() {
+    for (auto& v : subviews_) v->superview_ = nullptr;
+}
+
+void UIView::setCenter(CGPoint c) {
+    CGRect f = frame_;
+    f.origin = {c.x - f.size.width / 2, c.y - f.size.height / 2};
+    setFrame(f);
+}
+
+void UIView::addSubview(std::shared_ptr<UIView> view) {
+    if (!view || view.get() == this) return;
+    for (const UIView* v = this; v; v = v->superview_)
+        if (v == view.get()) return;  // would make a cycle
+    view->removeFromSuperview();
+    view->superview_ = this;
+    subviews_.push_back(std::move(view));
+}
+
+void UIView::removeFromSuperview() {
+    if (!superview_) return;
+    auto keep = shared_from_this();
+    auto& s = superview_->subviews_;
+    s.erase(std::remove_if(s.begin(), s.end(), [this](const auto& v) { return v.get() == this; }),
+            s.end());
+    superview_ = nullptr;
+}
+
+void UIView::bringSubviewToFront(UIView* view) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [view](const auto& v) { return v.get() == view; });
+    if (it == subviews_.end()) return;
+    auto keep = *it;
+    subviews_.erase(it);
+    subviews_.push_back(std::move(keep));
+}
+
+CGPoint UIView::convertToRoot(CGPoint p) const {
+    // The root's own origin is the window's, so only the views below it shift the point.
+    for (const UIView* v = this; v && v->superview_; v = v->superview_)
+        p = {p.x + v->frame_.origin.x, p.y + v->frame_.origin.y};
+    return p;
+}
+
+CGPoint UIView::convertFromRoot(CGPoint p) const {
+    const CGPoint origin = convertToRoot(CGPoint{});
+    return {p.x - origin.x, p.y - origin.y};
+}
+
+std::shared_ptr<UIView> UIView::offerTouchToSubviews(CGPoint rootPoint, const TouchSet& touches) {
+    // Copy: a handler may rearrange the views.
+    const auto views = subviews_;
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        const auto& v = *it;
+        if (v->hidden_ || !v->userInteraction_) continue;
+        if (!v->bounds().contains(v->convertFromRoot(rootPoint))) continue;
+        if (auto inner = v->offerTouchToSubviews(rootPoint, touches)) return inner;
+        if (v->touchesBegan(touches)) return v;
+    }
+    return nullptr;
+}

@@ -1,0 +1,66 @@
+#include "platform/foundation/Paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct State {
+    std::string root;
+    unsigned generation = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::string home() {
+    if (const char* h = std::getenv("HOME"); h && h[0] == '/') return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
+    return "/tmp";
+}
+
+std::string base(const char* variable, const char* rootSub, const char* homeRelative) {
+    if (!state().root.empty()) return (fs::path(state().root) / rootSub).string();
+    if (const char* v = std::getenv(variable); v && v[0] == '/') return v;
+    return (fs::path(home()) / homeRelative).string();
+}
+
+std::string ensured(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir.string();
+}
+
+}  // namespace
+
+namespace Paths {
+
+void setDataRoot(const std::string& dir) {
+    state().root = dir;
+    ++state().generation;
+}
+
+std::string dataRoot() { return state().root; }
+unsigned generation() { return state().generation; }
+
+std::string dataHome() { return base("XDG_DATA_HOME", "data", ".local/share"); }
+std::string configHome() { return base("XDG_CONFIG_HOME", "config", ".config"); }
+std::string stateHome() { return base("XDG_STATE_HOME", "state", ".local/state"); }
+std::string cacheHome() { return base("XDG_CACHE_HOME", "cache", ".cache"); }
+
+std::string dataDir() { return ensured(fs::path(dataHome()) / kAppFolder); }
+std::string configDir() { return ensured(fs::path(configHome()) / kAppFolder); }
+std::string stateDir() { return ensured(fs::path(stateHome()) / kAppFolder); }
+std::string cacheDir() { return ensured(fs::path(cacheHome()) / kAppFolder); }
+std::string documentsDir() { return ensured(fs::path(dataDir()) / "Documents"); }
+std::string temporaryDir() { return ensured(fs::path(cacheDir()) / "tmp"); }
+
+}  // namespace Paths

@@ -1,0 +1,215 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "defaults.json";
+
+std::optional<std::int64_t> wholeInteger(const std::string& s) {
+    std::int64_t v = 0;
+    const char* end = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || s.empty()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> wholeNumber(const std::string& s) {
+    double v = 0;
+    const char* end = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || s.empty()) return std::nullopt;
+    return v;
+}
+
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return i == a.size() && !b[i];
+}
+
+std::string baseName(const std::string& path) { return fs::path(path).filename().string(); }
+
+struct Standard {
+    std::unique_ptr<UserDefaults> instance;
+    std::string explicitPath;
+    unsigned generation = 0;
+};
+
+Standard& standardState() {
+    static Standard s;
+    return s;
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)), store_(Dictionary::make()) { load(); }
+
+UserDefaults::~UserDefaults() {
+    // Static destruction may have taken the console down already: report on stderr.
+    std::string error;
+    if (dirty_ && !writeFile(error))
+        std::fprintf(stderr, "UserDefaults: cannot save %s: %s\n", baseName(path_).c_str(), error.c_str());
+}
+
+UserDefaults& UserDefaults::standard() {
+    auto& s = standardState();
+    if (!s.instance || (s.explicitPath.empty() && s.generation != Paths::generation())) {
+        s.instance.reset();  // flushes to the old place first
+        s.generation = Paths::generation();
+        const std::string path =
+            s.explicitPath.empty() ? (fs::path(Paths::dataDir()) / kFileName).string() : s.explicitPath;
+        s.instance = std::make_unique<UserDefaults>(path);
+    }
+    return *s.instance;
+}
+
+void UserDefaults::resetStandard(const std::string& path) {
+    auto& s = standardState();
+    s.instance.reset();
+    s.explicitPath = path;
+}
+
+void UserDefaults::load() {
+    bool missing = false;
+    std::string why;
+    const auto text = AtomicFile::readWholeFile(path_, &missing, &why);
+    if (missing) return;
+    if (text) {
+        const auto j = nlohmann::json::parse(*text, nullptr, false);
+        if (!j.is_discarded() && j.is_object()) {
+            store_ = Dictionary::fromJson(j);
+            return;
+        }
+    }
+    const std::string name = baseName(path_);
+    if (AtomicFile::setAside(path_))
+        Console::line("UserDefaults: " + name + " was damaged and was set aside as " + name +
+                      ".bad; starting from empty defaults");
+    else
+        Console::line("UserDefaults: " + name + " was damaged and could not be set aside; starting from empty "
+                      "defaults");
+}
+
+std::optional<Value> UserDefaults::object(std::string_view key) const {
+    if (const Value* v = find(key)) return v->deepCopy();
+    return std::nullopt;
+}
+
+std::int64_t UserDefaults::integer(std::string_view key) const {
+    const Value* v = find(key);
+    if (!v) return 0;
+    if (auto b = v->asBool()) return *b ? 1 : 0;
+    if (auto i = v->asInteger()) return *i;
+    if (auto* t = v->asText()) return wholeInteger(*t).value_or(0);
+    return 0;
+}
+
+bool UserDefaults::boolean(std::string_view key) const {
+    const Value* v = find(key);
+    if (!v) return false;
+    if (auto b = v->asBool()) return *b;
+    if (auto n = v->asNumber()) return *n != 0;
+    if (auto* t = v->asText()) {
+        if (equalsIgnoringCase(*t, "yes") || equalsIgnoringCase(*t, "true")) return true;
+        return wholeInteger(*t).value_or(0) != 0;
+    }
+    return false;
+}
+
+double UserDefaults::doubleValue(std::string_view key) const {
+    const Value* v = find(key);
+    if (!v) return 0;
+    if (auto b = v->asBool()) return *b ? 1 : 0;
+    if (auto n = v->asNumber()) return *n;
+    if (auto* t = v->asText()) return wholeNumber(*t).value_or(0);
+    return 0;
+}
+
+std::optional<std::string> UserDefaults::string(std::string_view key) const {
+    const Value* v = find(key);
+    if (!v) return std::nullopt;
+    if (auto* t = v->asText()) return *t;
+    if (auto b = v->asBool()) return std::string(*b ? "1" : "0");
+    if (v->isInteger()) return std::to_string(*v->asInteger());
+    if (v->isReal()) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, *v->asNumber());
+        return std::string(buf, r.ptr);
+    }
+    return std::nullopt;
+}
+
+bool UserDefaults::holdsBoolean(std::string_view key) const {
+    const Value* v = find(key);
+    return v && v->isBool();
+}
+
+void UserDefaults::set(std::string_view key, Value value) {
+    if (value.isNull()) {
+        remove(key);
+        return;
+    }
+    if (const Value* old = find(key); old && *old == value) return;
+    store_->set(key, value.deepCopy());
+    markDirty();
+}
+
+void UserDefaults::remove(std::string_view key) {
+    if (!store_->contains(key)) return;
+    store_->remove(key);
+    markDirty();
+}
+
+void UserDefaults::markDirty() { dirty_ = true; }
+
+bool UserDefaults::writeFile(std::string& error) const {
+    std::error_code ec;
+    if (const fs::path parent = fs::path(path_).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
+    // Texts that are not valid UTF-8 are stored with replacement characters instead of failing.
+    const std::string text =
+        store_->toJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return AtomicFile::writeAtomically(path_, text, &error);
+}
+
+bool UserDefaults::synchronize() {
+    if (!dirty_) return true;
+    std::string error;
+    if (!writeFile(error)) {
+        // Once per run of failures: the periodic flush retries every few seconds.
+        if (!reportedFailure_) Console::line("UserDefaults: cannot save " + baseName(path_) + ": " + error);
+        reportedFailure_ = true;
+        dirtySince_.reset();
+        return false;
+    }
+    reportedFailure_ = false;
+    dirty_ = false;
+    dirtySince_.reset();
+    return true;
+}
+
+void UserDefaults::tick(double nowSeconds) {
+    if (!dirty_) return;
+    if (!dirtySince_) {
+        dirtySince_ = nowSeconds;
+        return;
+    }
+    if (nowSeconds - *dirtySince_ > kFlushAfterSeconds) synchronize();
+}
+
+DictionaryPtr UserDefaults::dictionaryRepresentation() const { return store_->deepCopy(); }

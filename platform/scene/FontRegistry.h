@@ -1,0 +1,28 @@
+// FontRegistry: the fonts labels can name. A name maps to a TTF/OTF file; the built-in names
+// ("Helvetica", "Arial", "DejaVuSans", their "-Bold" forms, "BebasNeue") map to the system's
+// DejaVu and Bebas Neue files, and every file in the resource folder "fonts/" is known by its
+// file name without extension, by its family name and by "Family-Style" (blanks removed).
+// A name no font carries falls back to the default font (DejaVuSans). Opened fonts are cached
+// by file and pixel size and owned here; they work without a window or GL context.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace FontRegistry {
+
+void registerFont(std::string name, std::string path);
+// True when a font carries the name and its file opens.
+bool hasFont(std::string_view name);
+// The file a name maps to, or none.
+std::optional<std::string> pathFor(std::string_view name);
+const std::string& defaultFontName();
+// The font of that name (or the default font) at a pixel size; null only when no font opens.
+TTF_Font* openFont(std::string_view name, int pixelSize);
+// Closes the cached fonts (a label keeps no font between calls).
+void clearCache();
+
+}  // namespace FontRegistry

@@ -1,0 +1,707 @@
+#include "platform/scene/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "platform/foundation/Console.h"
+#include "platform/scene/GlUtil.h"
+#include "platform/scene/SKCropNode.h"
+#include "platform/scene/SKEmitterNode.h"
+#include "platform/scene/SKLabelNode.h"
+#include "platform/scene/SKNode.h"
+#include "platform/scene/SKShapeNode.h"
+#include "platform/scene/SKSpriteNode.h"
+#include "platform/scene/Shaders.h"
+
+namespace {
+
+struct Vertex {
+    float x, y;        // framebuffer pixels
+    float u, v;        // texture coordinates, origin bottom left
+    std::uint8_t r, g, b, a;  // tint colour, node alpha
+    float factor;      // colour blend factor
+};
+static_assert(sizeof(Vertex) == 24);
+
+struct Program {
+    GLuint id = 0;
+    GLint viewport = -1, texture = -1, time = -1;
+};
+
+enum class StencilOp { Test, Increment, Decrement };
+
+struct Command {
+    bool stencil = false;
+    // Draw
+    const Program* program = nullptr;
+    GLuint texture = 0;
+    SKBlendMode blend = SKBlendMode::Alpha;
+    GLint first = 0;
+    GLsizei count = 0;
+    // Stencil
+    StencilOp op = StencilOp::Test;
+    int level = 0;
+};
+
+// What a node draws with: the batching key plus the per-vertex colour.
+struct Paint {
+    const Program* program;
+    GLuint texture;
+    SKBlendMode blend;
+    std::uint8_t r, g, b, a;
+    float factor;
+};
+
+std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
+
+struct Affine {
+    float a, b, c, d, tx, ty;
+    explicit Affine(const CGAffineTransform& t)
+        : a(float(t.a)), b(float(t.b)), c(float(t.c)), d(float(t.d)), tx(float(t.tx)), ty(float(t.ty)) {}
+    void apply(double x, double y, float& ox, float& oy) const {
+        ox = float(a * x + c * y + tx);
+        oy = float(b * x + d * y + ty);
+    }
+};
+
+// Ear clipping of a simple polygon (any orientation) into triangles appended to out.
+void triangulate(const std::vector<CGPoint>& in, std::vector<CGPoint>& out) {
+    std::vector<CGPoint> poly;
+    poly.reserve(in.size());
+    for (const auto& p : in)
+        if (poly.empty() || poly.back() != p) poly.push_back(p);
+    while (poly.size() > 1 && poly.back() == poly.front()) poly.pop_back();
+    if (poly.size() < 3) return;
+    double area = 0;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        area += poly[j].x * poly[i].y - poly[i].x * poly[j].y;
+    if (area < 0) std::reverse(poly.begin(), poly.end());
+    auto cross = [](CGPoint a, CGPoint b, CGPoint c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    std::vector<size_t> idx(poly.size());
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+    size_t guard = 0;
+    size_t i = 0;
+    while (idx.size() > 3 && guard < idx.size() * 2) {
+        const size_t n = idx.size();
+        const size_t ip = idx[(i + n - 1) % n], ic = idx[i % n], in_ = idx[(i + 1) % n];
+        const CGPoint a = poly[ip], b = poly[ic], c = poly[in_];
+        bool ear = cross(a, b, c) > 0;
+        for (size_t k = 0; ear && k < n; ++k) {
+            const size_t v = idx[k];
+            if (v == ip || v == ic || v == in_) continue;
+            const CGPoint p = poly[v];
+            if (cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0) ear = false;
+        }
+        if (ear) {
+            out.push_back(a), out.push_back(b), out.push_back(c);
+            idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i % n));
+            guard = 0;
+            if (i > 0) --i;
+        } else {
+            i = (i + 1) % n;
+            ++guard;
+        }
+    }
+    if (idx.size() > 3) {
+        // Not simple (self-touching): a fan of what is left is the best guess.
+        for (size_t k = 1; k + 1 < idx.size(); ++k)
+            out.push_back(poly[idx[0]]), out.push_back(poly[idx[k]]), out.push_back(poly[idx[k + 1]]);
+    } else if (idx.size() == 3 && cross(poly[idx[0]], poly[idx[1]], poly[idx[2]]) != 0) {
+        out.push_back(poly[idx[0]]), out.push_back(poly[idx[1]]), out.push_back(poly[idx[2]]);
+    }
+}
+
+// A thick polyline as two triangles per segment, with bevels filling the outer side of joins.
+void strokeTriangles(const CGPath::Polyline& pl, double halfWidth, std::vector<CGPoint>& out) {
+    const auto& p = pl.points;
+    const size_t n = p.size();
+    if (n < 2) return;
+    const size_t segs = pl.closed ? n : n - 1;
+    auto normal = [&](size_t s) {
+        const CGPoint a = p[s], b = p[(s + 1) % n];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (len <= 0) return CGPoint{0, 0};
+        return CGPoint{-(b.y - a.y) / len * halfWidth, (b.x - a.x) / len * halfWidth};
+    };
+    CGPoint prevN;
+    bool havePrev = false;
+    CGPoint firstN;
+    for (size_t s = 0; s < segs; ++s) {
+        const CGPoint a = p[s], b = p[(s + 1) % n];
+        const CGPoint nn = normal(s);
+        if (nn.x == 0 && nn.y == 0) continue;
+        const CGPoint a0{a.x + nn.x, a.y + nn.y}, a1{a.x - nn.x, a.y - nn.y};
+        const CGPoint b0{b.x + nn.x, b.y + nn.y}, b1{b.x - nn.x, b.y - nn.y};
+        out.insert(out.end(), {a0, a1, b1, a0, b1, b0});
+        if (havePrev) {
+            out.insert(out.end(), {a, CGPoint{a.x + prevN.x, a.y + prevN.y}, a0});
+            out.insert(out.end(), {a, CGPoint{a.x - prevN.x, a.y - prevN.y}, a1});
+        } else {
+            firstN = nn;
+        }
+        prevN = nn;
+        havePrev = true;
+    }
+    if (pl.closed && havePrev) {
+        const CGPoint a = p[0];
+        out.insert(out.end(), {a, CGPoint{a.x + prevN.x, a.y + prevN.y}, CGPoint{a.x + firstN.x, a.y + firstN.y}});
+        out.insert(out.end(), {a, CGPoint{a.x - prevN.x, a.y - prevN.y}, CGPoint{a.x - firstN.x, a.y - firstN.y}});
+    }
+}
+
+void setBlend(SKBlendMode m) {
+    switch (m) {
+    case SKBlendMode::Alpha: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+    case SKBlendMode::Add: glBlendFunc(GL_ONE, GL_ONE); break;
+    case SKBlendMode::Multiply: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
+    case SKBlendMode::Replace: glBlendFunc(GL_ONE, GL_ZERO); break;
+    }
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    // Triangles of a shape node in its own coordinates, remade when its geometry changes.
+    struct ShapeGeometry {
+        std::weak_ptr<const SKNode> owner;
+        unsigned generation = 0;
+        std::vector<CGPoint> fill, stroke;
+        CGRect bounds;
+        std::uint64_t usedInFrame = 0;
+    };
+    struct CropFrame {
+        size_t maskBegin, maskEnd;  // the mask's draw commands
+        int level;                  // stencil level inside the crop
+    };
+
+    Program tint, mask;
+    std::unordered_map<GLuint, Program> custom;
+    GLuint whiteTexture = 0;
+    GLuint buffer = 0;
+    GLuint vertexArray = 0;
+    size_t bufferCapacity = 0;
+
+    std::vector<Vertex> vertices;
+    std::vector<Command> commands;
+    std::vector<CropFrame> crops;
+    std::vector<std::uint8_t> scratch;
+    std::vector<CGPoint> localTriangles;
+    std::unordered_map<const SKShapeNode*, ShapeGeometry> shapes;
+
+    CGAffineTransform rootToPixels;
+    double screenScale = 1;
+    double shaderTime = 0;
+    bool maskPass = false;
+    int drawCalls = 0;
+    std::uint64_t frame = 0;
+
+    Impl();
+    ~Impl();
+    Program makeProgram(const char* fragment, const char* what);
+    const Program* programFor(const SKShaderPtr& shader);
+    GLuint textureFor(TextureImage& image);
+
+    void build(SKNode& root);
+    void emitEntries(const std::vector<DrawEntry>& list, const CGAffineTransform* prefix);
+    void emitNode(SKNode& node, const CGAffineTransform& toRoot, float alpha);
+    void emitSprite(SKSpriteNode& s, const Affine& m, float alpha);
+    void emitLabel(SKLabelNode& l, const Affine& m, float alpha);
+    void emitShape(SKShapeNode& s, const Affine& m, float alpha);
+    void emitEmitter(SKEmitterNode& e, const CGAffineTransform& toRoot, float alpha);
+    void beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot);
+    void endCrop();
+
+    Vertex* reserve(const Paint& p, size_t count);
+    void quad(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1, double u0, double v0,
+              double u1, double v1);
+    void stencil(StencilOp op, int level);
+    void execute(int w, int h, UIColor clear);
+};
+
+Renderer::Impl::Impl() {
+    GlContext::begin();
+    tint = makeProgram(Shaders::kTint, "tint");
+    mask = makeProgram(Shaders::kMask, "mask");
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glGenBuffers(1, &buffer);
+    // Core-style contexts need a vertex array object; GL 2.1 has none.
+    if (epoxy_gl_version() >= 30) glGenVertexArrays(1, &vertexArray);
+}
+
+Renderer::Impl::~Impl() {
+    if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(1, &whiteTexture);
+    if (tint.id) glDeleteProgram(tint.id);
+    if (mask.id) glDeleteProgram(mask.id);
+    for (auto& [id, p] : custom) glDeleteProgram(id);
+    GlContext::end();
+}
+
+Program Renderer::Impl::makeProgram(const char* fragment, const char* what) {
+    std::string error;
+    Program p;
+    p.id = GlContext::linkProgram(Shaders::kVertex, fragment, &error);
+    if (!p.id) {
+        Console::line(std::string("Renderer: the ") + what + " shader did not build: " + error);
+        return p;
+    }
+    p.viewport = glGetUniformLocation(p.id, "u_viewport");
+    p.texture = glGetUniformLocation(p.id, "u_texture");
+    p.time = glGetUniformLocation(p.id, "u_time");
+    return p;
+}
+
+const Program* Renderer::Impl::programFor(const SKShaderPtr& shader) {
+    if (!shader || shader->compileFailed) return &tint;
+    if (shader->program && GlContext::owns(shader->glContextGeneration)) {
+        if (auto it = custom.find(shader->program); it != custom.end()) return &it->second;
+    }
+    // Sources may carry their own version line; the prelude sets it.
+    std::string source = shader->source();
+    if (auto v = source.find("#version"); v != std::string::npos) {
+        const auto end = source.find('\n', v);
+        source.erase(v, end == std::string::npos ? std::string::npos : end - v);
+    }
+    std::string error;
+    const GLuint id = GlContext::linkProgram(Shaders::kVertex, std::string(Shaders::kCustomPrelude) + source, &error);
+    if (!id) {
+        Console::line("SKShader: the shader did not compile, drawing without it: " + error);
+        shader->compileFailed = true;
+        return &tint;
+    }
+    Program p;
+    p.id = id;
+    p.viewport = glGetUniformLocation(id, "u_viewport");
+    p.texture = glGetUniformLocation(id, "u_texture");
+    p.time = glGetUniformLocation(id, "u_time");
+    shader->program = id;
+    shader->glContextGeneration = GlContext::generation();
+    return &(custom[id] = p);
+}
+
+GLuint Renderer::Impl::textureFor(TextureImage& img) {
+    const bool owned = img.glTexture != 0 && GlContext::owns(img.glContextGeneration);
+    if (owned && img.glUploadedGeneration == img.generation) return img.glTexture;
+    if (img.pixelWidth <= 0 || img.pixelHeight <= 0 ||
+        img.rgba.size() < static_cast<size_t>(img.pixelWidth) * img.pixelHeight * 4)
+        return 0;
+    if (!owned) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        img.glTexture = name;
+        img.glContextGeneration = GlContext::generation();
+    }
+    // Premultiplied and flipped, so texture coordinates have their origin at the bottom left.
+    const int w = img.pixelWidth, h = img.pixelHeight;
+    const size_t row = static_cast<size_t>(w) * 4;
+    scratch.resize(row * h);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = img.rgba.data() + static_cast<size_t>(h - 1 - y) * row;
+        std::uint8_t* dst = scratch.data() + static_cast<size_t>(y) * row;
+        for (size_t x = 0; x < row; x += 4) {
+            const unsigned a = src[x + 3];
+            dst[x] = static_cast<std::uint8_t>((src[x] * a + 127) / 255);
+            dst[x + 1] = static_cast<std::uint8_t>((src[x + 1] * a + 127) / 255);
+            dst[x + 2] = static_cast<std::uint8_t>((src[x + 2] * a + 127) / 255);
+            dst[x + 3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, img.glTexture);
+    const GLint filter = img.linearFilter ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+    img.glUploadedGeneration = img.generation;
+    return img.glTexture;
+}
+
+// ---- Building the frame ---------------------------------------------------------------------
+
+Vertex* Renderer::Impl::reserve(const Paint& p, size_t count) {
+    const Program* program = maskPass ? &mask : p.program;
+    const SKBlendMode blend = maskPass ? SKBlendMode::Alpha : p.blend;
+    const GLint first = static_cast<GLint>(vertices.size());
+    if (!commands.empty()) {
+        Command& last = commands.back();
+        if (!last.stencil && last.program == program && last.texture == p.texture && last.blend == blend &&
+            last.first + last.count == first) {
+            last.count += static_cast<GLsizei>(count);
+            vertices.resize(vertices.size() + count);
+            return vertices.data() + first;
+        }
+    }
+    Command c;
+    c.program = program;
+    c.texture = p.texture;
+    c.blend = blend;
+    c.first = first;
+    c.count = static_cast<GLsizei>(count);
+    commands.push_back(c);
+    vertices.resize(vertices.size() + count);
+    return vertices.data() + first;
+}
+
+void Renderer::Impl::quad(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1,
+                          double u0, double v0, double u1, double v1) {
+    Vertex* v = reserve(p, 6);
+    Vertex c[4];
+    m.apply(x0, y0, c[0].x, c[0].y), c[0].u = float(u0), c[0].v = float(v0);
+    m.apply(x1, y0, c[1].x, c[1].y), c[1].u = float(u1), c[1].v = float(v0);
+    m.apply(x1, y1, c[2].x, c[2].y), c[2].u = float(u1), c[2].v = float(v1);
+    m.apply(x0, y1, c[3].x, c[3].y), c[3].u = float(u0), c[3].v = float(v1);
+    for (auto& k : c) k.r = p.r, k.g = p.g, k.b = p.b, k.a = p.a, k.factor = p.factor;
+    v[0] = c[0], v[1] = c[1], v[2] = c[2], v[3] = c[0], v[4] = c[2], v[5] = c[3];
+}
+
+void Renderer::Impl::stencil(StencilOp op, int level) {
+    Command c;
+    c.stencil = true;
+    c.op = op;
+    c.level = level;
+    commands.push_back(c);
+}
+
+void Renderer::Impl::emitSprite(SKSpriteNode& s, const Affine& m, float alpha) {
+    const SKTexturePtr& tex = s.texture();
+    if (tex && (tex->missing() || !tex->image())) return;
+    const UIColor col = s.color();
+    const float a = tex ? alpha : alpha * col.alpha;
+    if (a <= 0) return;
+    const GLuint texture = tex ? textureFor(*tex->image()) : whiteTexture;
+    if (!texture) return;
+    const Paint p{maskPass ? &mask : programFor(s.shader()), texture, s.blendMode(), toByte(col.red),
+                  toByte(col.green), toByte(col.blue), toByte(a), tex ? float(s.colorBlendFactor()) : 1.f};
+    const CGSize size = s.size();
+    const CGPoint anchor = s.anchorPoint();
+    const double x0 = -anchor.x * size.width, y0 = -anchor.y * size.height;
+    const double x1 = x0 + size.width, y1 = y0 + size.height;
+    const CGRect tr = tex ? tex->textureRect() : CGRect{0, 0, 1, 1};
+    const CGRect cr = s.centerRect();
+    const bool sliced = tex && !(cr == CGRect{0, 0, 1, 1}) && cr.width() > 0 && cr.height() > 0;
+    if (!sliced) {
+        quad(p, m, x0, y0, x1, y1, tr.minX(), tr.minY(), tr.maxX(), tr.maxY());
+        return;
+    }
+    // Corners keep their texture size on screen under the sprite's own scale; when they do
+    // not fit they shrink together.
+    const CGSize ts = tex->size();
+    const double sx = std::abs(s.xScale()) > 1e-9 ? std::abs(s.xScale()) : 1;
+    const double sy = std::abs(s.yScale()) > 1e-9 ? std::abs(s.yScale()) : 1;
+    double left = cr.minX() * ts.width / sx, right = (1 - cr.maxX()) * ts.width / sx;
+    double bottom = cr.minY() * ts.height / sy, top = (1 - cr.maxY()) * ts.height / sy;
+    const double w = std::abs(size.width), h = std::abs(size.height);
+    if (left + right > w && left + right > 0) {
+        const double k = w / (left + right);
+        left *= k, right *= k;
+    }
+    if (bottom + top > h && bottom + top > 0) {
+        const double k = h / (bottom + top);
+        bottom *= k, top *= k;
+    }
+    const double xs[4] = {x0, x0 + left, x1 - right, x1};
+    const double ys[4] = {y0, y0 + bottom, y1 - top, y1};
+    const double us[4] = {tr.minX(), tr.minX() + cr.minX() * tr.width(), tr.minX() + cr.maxX() * tr.width(), tr.maxX()};
+    const double vs[4] = {tr.minY(), tr.minY() + cr.minY() * tr.height(), tr.minY() + cr.maxY() * tr.height(),
+                          tr.maxY()};
+    for (int j = 0; j < 3; ++j) {
+        if (ys[j + 1] <= ys[j]) continue;
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i]) continue;
+            quad(p, m, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
+        }
+    }
+}
+
+void Renderer::Impl::emitLabel(SKLabelNode& l, const Affine& m, float alpha) {
+    if (alpha <= 0) return;
+    auto r = l.raster(screenScale);
+    if (!r || !r->texture || !r->texture->image()) return;
+    const GLuint texture = textureFor(*r->texture->image());
+    if (!texture) return;
+    const UIColor col = l.color();
+    const Paint p{&tint, texture, l.blendMode(), toByte(col.red), toByte(col.green), toByte(col.blue), toByte(alpha),
+                  float(l.colorBlendFactor())};
+    const CGRect& rc = r->rect;
+    quad(p, m, rc.minX(), rc.minY(), rc.maxX(), rc.maxY(), 0, 0, 1, 1);
+}
+
+void Renderer::Impl::emitShape(SKShapeNode& s, const Affine& m, float alpha) {
+    if (alpha <= 0 || s.path().isEmpty()) return;
+    ShapeGeometry& g = shapes[&s];
+    const auto owner = s.weak_from_this();
+    if (g.owner.lock().get() != &s || g.generation != s.generation() || g.usedInFrame == 0) {
+        g.owner = owner;
+        g.generation = s.generation();
+        g.fill.clear();
+        g.stroke.clear();
+        const auto lines = s.path().flatten();
+        for (const auto& pl : lines) triangulate(pl.points, g.fill);
+        if (s.lineWidth() > 0)
+            for (const auto& pl : lines) strokeTriangles(pl, s.lineWidth() / 2, g.stroke);
+        g.bounds = s.path().boundingBox();
+    }
+    g.usedInFrame = frame;
+    auto emit = [&](const std::vector<CGPoint>& tris, UIColor col, const SKShaderPtr& shader) {
+        const float a = alpha * col.alpha;
+        if (tris.empty() || a <= 0) return;
+        const Paint p{maskPass ? &mask : programFor(shader), whiteTexture, s.blendMode(), toByte(col.red),
+                      toByte(col.green), toByte(col.blue), toByte(a), 1.f};
+        Vertex* v = reserve(p, tris.size());
+        const double bw = g.bounds.width() > 0 ? g.bounds.width() : 1;
+        const double bh = g.bounds.height() > 0 ? g.bounds.height() : 1;
+        for (const CGPoint& q : tris) {
+            m.apply(q.x, q.y, v->x, v->y);
+            v->u = float((q.x - g.bounds.minX()) / bw);
+            v->v = float((q.y - g.bounds.minY()) / bh);
+            v->r = p.r, v->g = p.g, v->b = p.b, v->a = p.a, v->factor = 1.f;
+            ++v;
+        }
+    };
+    emit(g.fill, s.fillColor(), s.fillShader());
+    emit(g.stroke, s.strokeColor(), s.strokeShader());
+}
+
+void Renderer::Impl::emitEmitter(SKEmitterNode& e, const CGAffineTransform& toRoot, float alpha) {
+    const auto& particles = e.particles();
+    if (particles.empty() || alpha <= 0) return;
+    const SKTexturePtr& tex = e.particleTexture;
+    if (tex && (tex->missing() || !tex->image())) return;
+    const GLuint texture = tex ? textureFor(*tex->image()) : whiteTexture;
+    if (!texture) return;
+    CGSize size = e.particleSize;
+    if ((size.width == 0 || size.height == 0) && tex) size = tex->size();
+    if (size.width == 0 || size.height == 0) return;
+    // Particles live in the target's coordinates when it is set.
+    CGAffineTransform space = toRoot;
+    if (auto target = e.targetNode.lock()) space = target->nodeToRoot();
+    const Affine m(space.then(rootToPixels));
+    const CGRect tr = tex ? tex->textureRect() : CGRect{0, 0, 1, 1};
+    const Paint base{&tint, texture, e.particleBlendMode, 0, 0, 0, 0, 0};
+    const float u0 = float(tr.minX()), v0 = float(tr.minY()), u1 = float(tr.maxX()), v1 = float(tr.maxY());
+    for (const auto& pt : particles) {
+        const double a = pt.alpha * alpha;
+        if (a <= 0 || pt.scale == 0) continue;
+        Vertex* v = reserve(base, 6);
+        const double hw = size.width * pt.scale / 2, hh = size.height * pt.scale / 2;
+        const double cs = std::cos(pt.rotation), sn = std::sin(pt.rotation);
+        const double cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
+        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+        Vertex c[4];
+        for (int k = 0; k < 4; ++k) {
+            m.apply(pt.position.x + cx[k] * cs - cy[k] * sn, pt.position.y + cx[k] * sn + cy[k] * cs, c[k].x, c[k].y);
+            c[k].u = us[k], c[k].v = vs[k];
+            c[k].r = toByte(pt.color.red), c[k].g = toByte(pt.color.green), c[k].b = toByte(pt.color.blue);
+            c[k].a = toByte(a);
+            c[k].factor = tex ? float(std::clamp(pt.blend, 0.0, 1.0)) : 1.f;
+        }
+        v[0] = c[0], v[1] = c[1], v[2] = c[2], v[3] = c[0], v[4] = c[2], v[5] = c[3];
+    }
+}
+
+void Renderer::Impl::emitNode(SKNode& node, const CGAffineTransform& toRoot, float alpha) {
+    if (auto* s = dynamic_cast<SKSpriteNode*>(&node)) {
+        emitSprite(*s, Affine(toRoot.then(rootToPixels)), alpha);
+    } else if (auto* l = dynamic_cast<SKLabelNode*>(&node)) {
+        emitLabel(*l, Affine(toRoot.then(rootToPixels)), alpha);
+    } else if (auto* sh = dynamic_cast<SKShapeNode*>(&node)) {
+        emitShape(*sh, Affine(toRoot.then(rootToPixels)), alpha);
+    } else if (auto* e = dynamic_cast<SKEmitterNode*>(&node)) {
+        if (!maskPass) emitEmitter(*e, toRoot, alpha);
+    }
+}
+
+void Renderer::Impl::beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot) {
+    const int level = crops.empty() ? 0 : crops.back().level;
+    stencil(StencilOp::Increment, level);
+    const size_t maskBegin = commands.size();
+    if (const SKNodePtr& maskNode = crop.maskNode(); maskNode && !maskNode->isHidden()) {
+        // The mask is its own tree, placed in the crop node's coordinates.
+        const CGAffineTransform maskToRoot = maskNode->localTransform().then(toRoot);
+        const std::vector<DrawEntry> list = buildDrawList(*maskNode);
+        const bool outer = maskPass;
+        maskPass = true;
+        emitEntries(list, &maskToRoot);
+        maskPass = outer;
+    }
+    crops.push_back({maskBegin, commands.size(), level + 1});
+    stencil(StencilOp::Test, level + 1);
+}
+
+void Renderer::Impl::endCrop() {
+    if (crops.empty()) return;
+    const CropFrame f = crops.back();
+    crops.pop_back();
+    stencil(StencilOp::Decrement, f.level);
+    for (size_t i = f.maskBegin; i < f.maskEnd; ++i) {
+        if (commands[i].stencil) continue;
+        const Command c = commands[i];  // push_back may move the vector
+        commands.push_back(c);
+    }
+    stencil(StencilOp::Test, f.level - 1);
+}
+
+void Renderer::Impl::emitEntries(const std::vector<DrawEntry>& list, const CGAffineTransform* prefix) {
+    for (const DrawEntry& e : list) {
+        const CGAffineTransform toRoot = prefix ? e.toRoot.then(*prefix) : e.toRoot;
+        switch (e.kind) {
+        case DrawEntry::Kind::Node:
+            if (e.node && e.alpha > 0) emitNode(*e.node, toRoot, e.alpha);
+            break;
+        case DrawEntry::Kind::CropBegin:
+            if (maskPass) break;  // a crop inside a mask just adds its children to the mask
+            if (auto* crop = dynamic_cast<SKCropNode*>(e.node)) beginCrop(*crop, toRoot);
+            break;
+        case DrawEntry::Kind::CropEnd:
+            if (!maskPass) endCrop();
+            break;
+        }
+    }
+}
+
+void Renderer::Impl::build(SKNode& root) {
+    ++frame;
+    vertices.clear();
+    commands.clear();
+    crops.clear();
+    const std::vector<DrawEntry> list = buildDrawList(root);
+    emitEntries(list, nullptr);
+    while (!crops.empty()) endCrop();
+    // Forget shapes that were not drawn for a while.
+    if (frame % 120 == 0) {
+        for (auto it = shapes.begin(); it != shapes.end();) {
+            if (frame - it->second.usedInFrame > 120) it = shapes.erase(it);
+            else ++it;
+        }
+    }
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------
+
+void Renderer::Impl::execute(int w, int h, UIColor clear) {
+    drawCalls = 0;
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(clear.red * clear.alpha, clear.green * clear.alpha, clear.blue * clear.alpha, clear.alpha);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (commands.empty()) return;
+
+    if (vertexArray) glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const size_t bytes = vertices.size() * sizeof(Vertex);
+    if (bytes > bufferCapacity) bufferCapacity = std::max(bytes, bufferCapacity * 2);
+    // Fresh storage each frame, so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, factor)));
+
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    const Program* program = nullptr;
+    GLuint texture = 0;
+    bool haveBlend = false;
+    SKBlendMode blend = SKBlendMode::Alpha;
+    for (const Command& c : commands) {
+        if (c.stencil) {
+            if (c.op == StencilOp::Test && c.level == 0) {
+                glDisable(GL_STENCIL_TEST);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                continue;
+            }
+            glEnable(GL_STENCIL_TEST);
+            // Increment: the mask raises the level where the outer crops already show;
+            // Decrement: the same mask lowers it again where this crop showed.
+            glStencilFunc(GL_EQUAL, c.level, 0xFF);
+            const GLenum pass = c.op == StencilOp::Increment ? GL_INCR : c.op == StencilOp::Decrement ? GL_DECR : GL_KEEP;
+            glStencilOp(GL_KEEP, GL_KEEP, pass);
+            const GLboolean color = c.op == StencilOp::Test ? GL_TRUE : GL_FALSE;
+            glColorMask(color, color, color, color);
+            continue;
+        }
+        if (!c.program || !c.program->id || c.count == 0) continue;
+        if (c.program != program) {
+            program = c.program;
+            glUseProgram(program->id);
+            glUniform2f(program->viewport, float(w), float(h));
+            glUniform1i(program->texture, 0);
+            if (program->time >= 0) glUniform1f(program->time, float(shaderTime));
+        }
+        if (c.texture != texture) {
+            texture = c.texture;
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
+        if (!haveBlend || c.blend != blend) {
+            blend = c.blend;
+            haveBlend = true;
+            setBlend(blend);
+        }
+        glDrawArrays(GL_TRIANGLES, c.first, c.count);
+        ++drawCalls;
+    }
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(0);
+}
+
+// ---- Renderer ---------------------------------------------------------------------------------
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+void Renderer::render(SKNode& root, const CGAffineTransform& rootToPixels, int pixelWidth, int pixelHeight,
+                      UIColor clear, double screenScale) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return;
+    impl_->rootToPixels = rootToPixels;
+    impl_->screenScale = screenScale > 0 ? screenScale : 1;
+    impl_->build(root);
+    impl_->execute(pixelWidth, pixelHeight, clear);
+}
+
+int Renderer::drawCalls() const { return impl_->drawCalls; }
+
+void Renderer::setShaderTime(double seconds) { impl_->shaderTime = seconds; }
+
+std::vector<std::uint8_t> Renderer::readPixels(int w, int h) const {
+    if (w <= 0 || h <= 0) return {};
+    std::vector<std::uint8_t> flipped(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    std::vector<std::uint8_t> out(flipped.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(flipped.data() + static_cast<size_t>(h - 1 - y) * row, row, out.data() + static_cast<size_t>(y) * row);
+    // The framebuffer holds premultiplied colour.
+    for (size_t i = 0; i < out.size(); i += 4) {
+        const unsigned a = out[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int k = 0; k < 3; ++k) out[i + k] = static_cast<std::uint8_t>(std::min(255u, (out[i + k] * 255u + a / 2) / a));
+    }
+    return out;
+}

@@ -1,0 +1,47 @@
+// Renderer: draws a node tree with OpenGL (GLSL 1.20 programs, functions through libepoxy) into
+// the framebuffer that is bound when render() runs. Made and used while a GL context is current;
+// the textures and programs it makes belong to that context.
+//
+// A frame walks the draw list (buildDrawList) once, turning every visible sprite, label raster,
+// shape and particle into triangles in framebuffer pixels, then uploads them in one buffer and
+// draws them. Consecutive quads that share texture, program and blend mode are one draw call.
+// Crop nodes use the stencil: the mask is drawn into it (fragments under 5 % alpha discarded)
+// incrementing the level, the crop's subtree draws where the level equals its depth, and the
+// mask is drawn again at the end, decrementing, so nested crops clip by every mask above them.
+//
+// Colour is premultiplied in the framebuffer (textures are premultiplied on upload); custom
+// shaders see premultiplied texels and return premultiplied colour, as the scene layer's shader
+// dialect expects. readPixels returns straight alpha.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/scene/Color.h"
+#include "platform/scene/Geometry.h"
+
+class SKNode;
+
+class Renderer {
+public:
+    Renderer();  // needs a current GL context
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws root's tree; rootToPixels maps root coordinates to framebuffer pixels, y down with
+    // (0, 0) at the top left. The clear colour fills the frame first. screenScale is pixels per
+    // point, the scale labels are rasterised at.
+    void render(SKNode& root, const CGAffineTransform& rootToPixels, int pixelWidth, int pixelHeight,
+                UIColor clear, double screenScale);
+    int drawCalls() const;  // of the last render
+    // RGBA rows, top to bottom, of the bound framebuffer (the last frame before it is swapped).
+    std::vector<std::uint8_t> readPixels(int w, int h) const;
+    // u_time of custom shaders, in seconds on the frame clock.
+    void setShaderTime(double seconds);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,371 @@
+#include "platform/scene/SKLabelNode.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/FontRegistry.h"
+
+namespace {
+
+// Layout in pixels of one scale; the box is in points, in the label's coordinates.
+struct LabelLayout {
+    double scale = 1;
+    std::string fontName;
+    int pixelSize = 1;
+    std::vector<std::string> lines;
+    std::vector<int> widths;  // pixels
+    int ascent = 0, descent = 0, lineSkip = 0, boxWidth = 0, boxHeight = 0;  // pixels
+    CGRect box;
+};
+
+struct Look {
+    std::string text;
+    std::string fontName;
+    CGFloat fontSize;
+    UIColor fill;
+    std::optional<UIColor> stroke;
+    CGFloat strokeWidth;
+};
+
+int measure(TTF_Font* font, const std::string& s) {
+    if (s.empty() || !font) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+size_t nextCodePoint(const std::string& s, size_t i) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return i;
+}
+
+// Greedy word wrap of one paragraph; a word wider than the limit breaks between characters.
+void wrap(TTF_Font* font, const std::string& paragraph, int maxWidth, std::vector<std::string>& out) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start <= paragraph.size()) {
+        size_t end = paragraph.find(' ', start);
+        if (end == std::string::npos) end = paragraph.size();
+        words.push_back(paragraph.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string line;
+    bool lineOpen = false;
+    for (auto& word : words) {
+        const std::string candidate = lineOpen ? line + " " + word : word;
+        if (measure(font, candidate) <= maxWidth) {
+            line = candidate;
+            lineOpen = true;
+            continue;
+        }
+        if (lineOpen) {
+            out.push_back(line);
+            line.clear();
+            lineOpen = false;
+        }
+        // The word alone: break it while it does not fit.
+        std::string rest = word;
+        while (measure(font, rest) > maxWidth) {
+            size_t cut = nextCodePoint(rest, 0);
+            for (size_t next = nextCodePoint(rest, cut); next <= rest.size(); next = nextCodePoint(rest, next)) {
+                if (measure(font, rest.substr(0, next)) > maxWidth) break;
+                cut = next;
+                if (next == rest.size()) break;
+            }
+            out.push_back(rest.substr(0, cut));
+            rest.erase(0, cut);
+        }
+        line = rest;
+        lineOpen = true;
+    }
+    out.push_back(line);
+}
+
+// Straight-alpha "over" of a coloured coverage surface (RGBA32) into the canvas.
+void compositeOver(std::vector<std::uint8_t>& canvas, int cw, int ch, SDL_Surface* src, int x0, int y0,
+                   float alphaScale) {
+    SDL_LockSurface(src);
+    for (int y = 0; y < src->h; ++y) {
+        const int cy = y0 + y;
+        if (cy < 0 || cy >= ch) continue;
+        const auto* row = static_cast<const std::uint8_t*>(src->pixels) + static_cast<size_t>(y) * src->pitch;
+        for (int x = 0; x < src->w; ++x) {
+            const int cx = x0 + x;
+            if (cx < 0 || cx >= cw) continue;
+            const std::uint8_t* s = row + x * 4;
+            const float sa = s[3] / 255.f * alphaScale;
+            if (sa <= 0) continue;
+            std::uint8_t* d = canvas.data() + (static_cast<size_t>(cy) * cw + cx) * 4;
+            const float da = d[3] / 255.f;
+            const float oa = sa + da * (1 - sa);
+            for (int k = 0; k < 3; ++k) {
+                const float v = (s[k] * sa + d[k] * da * (1 - sa)) / oa;
+                d[k] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f));
+            }
+            d[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.f + 0.5f, 0.f, 255.f));
+        }
+    }
+    SDL_UnlockSurface(src);
+}
+
+// Removes the coverage of src from the canvas (a hollow outline).
+void knockOut(std::vector<std::uint8_t>& canvas, int cw, int ch, SDL_Surface* src, int x0, int y0) {
+    SDL_LockSurface(src);
+    for (int y = 0; y < src->h; ++y) {
+        const int cy = y0 + y;
+        if (cy < 0 || cy >= ch) continue;
+        const auto* row = static_cast<const std::uint8_t*>(src->pixels) + static_cast<size_t>(y) * src->pitch;
+        for (int x = 0; x < src->w; ++x) {
+            const int cx = x0 + x;
+            if (cx < 0 || cx >= cw) continue;
+            std::uint8_t* d = canvas.data() + (static_cast<size_t>(cy) * cw + cx) * 4;
+            d[3] = static_cast<std::uint8_t>(d[3] * (255 - row[x * 4 + 3]) / 255);
+        }
+    }
+    SDL_UnlockSurface(src);
+}
+
+SDL_Surface* renderLine(TTF_Font* font, const std::string& text, UIColor c) {
+    const SDL_Color col{static_cast<Uint8>(std::clamp(c.red, 0.f, 1.f) * 255 + 0.5f),
+                        static_cast<Uint8>(std::clamp(c.green, 0.f, 1.f) * 255 + 0.5f),
+                        static_cast<Uint8>(std::clamp(c.blue, 0.f, 1.f) * 255 + 0.5f), 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), col);
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return rgba;
+}
+
+Look lookOf(const std::optional<AttributedText>& a, const std::optional<std::string>& text,
+                   const std::string& fontName, CGFloat fontSize, UIColor fontColor) {
+    Look l{text.value_or(""), fontName, fontSize, fontColor, std::nullopt, 0};
+    if (a) {
+        l.text = a->text;
+        if (!a->fontName.empty()) l.fontName = a->fontName;
+        if (a->fontSize > 0) l.fontSize = a->fontSize;
+        if (a->foregroundColor) l.fill = *a->foregroundColor;
+        if (a->strokeWidth != 0) {
+            l.stroke = a->strokeColor.value_or(l.fill);
+            l.strokeWidth = a->strokeWidth;
+        }
+    }
+    return l;
+}
+
+void fillLayout(LabelLayout& l, const Look& look, double scale, int numberOfLines, CGFloat maxWidth,
+                SKLabelHorizontalAlignmentMode h, SKLabelVerticalAlignmentMode v);
+
+}  // namespace
+
+struct SKLabelNode::Layout : LabelLayout {};
+
+std::shared_ptr<SKLabelNode> SKLabelNode::withText(std::string text) {
+    auto l = SKNode::make<SKLabelNode>();
+    l->setText(std::move(text));
+    return l;
+}
+
+std::shared_ptr<SKLabelNode> SKLabelNode::withFontNamed(std::string fontName) {
+    auto l = SKNode::make<SKLabelNode>();
+    l->setFontName(std::move(fontName));
+    return l;
+}
+
+void SKLabelNode::invalidate() {
+    layout_.reset();
+    rasterScale_ = 0;  // the raster's image is kept and refilled
+}
+
+void SKLabelNode::setText(std::optional<std::string> t) {
+    if (t == text_ && !attributed_) return;
+    text_ = std::move(t);
+    attributed_.reset();
+    invalidate();
+}
+void SKLabelNode::setFontName(std::string n) {
+    if (n == fontName_) return;
+    fontName_ = std::move(n);
+    invalidate();
+}
+void SKLabelNode::setFontSize(CGFloat s) {
+    if (s == fontSize_) return;
+    fontSize_ = s;
+    invalidate();
+}
+void SKLabelNode::setFontColor(UIColor c) {
+    if (c == fontColor_) return;
+    fontColor_ = c;
+    invalidate();
+}
+void SKLabelNode::setHorizontalAlignmentMode(SKLabelHorizontalAlignmentMode m) {
+    if (m == hAlign_) return;
+    hAlign_ = m;
+    invalidate();
+}
+void SKLabelNode::setVerticalAlignmentMode(SKLabelVerticalAlignmentMode m) {
+    if (m == vAlign_) return;
+    vAlign_ = m;
+    invalidate();
+}
+void SKLabelNode::setNumberOfLines(int n) {
+    if (n == numberOfLines_) return;
+    numberOfLines_ = n;
+    invalidate();
+}
+void SKLabelNode::setPreferredMaxLayoutWidth(CGFloat w) {
+    if (w == preferredMaxLayoutWidth_) return;
+    preferredMaxLayoutWidth_ = w;
+    invalidate();
+}
+void SKLabelNode::setAttributedText(std::optional<AttributedText> a) {
+    if (a) text_ = a->text;
+    attributed_ = std::move(a);
+    invalidate();
+}
+
+const SKLabelNode::Layout& SKLabelNode::layout() const {
+    const double scale = SKTexture::screenScale();
+    if (!layout_ || layout_->scale != scale) {
+        auto l = std::make_shared<Layout>();
+        fillLayout(*l, lookOf(attributed_, text_, fontName_, fontSize_, fontColor_), scale, numberOfLines_,
+                   preferredMaxLayoutWidth_, hAlign_, vAlign_);
+        layout_ = std::move(l);
+    }
+    return *layout_;
+}
+
+std::optional<CGRect> SKLabelNode::contentRect() const {
+    const Layout& l = layout();
+    if (l.lines.empty()) return std::nullopt;
+    return l.box;
+}
+
+std::optional<double> SKLabelNode::valueForKey(std::string_view key) const {
+    if (key == "colorBlendFactor") return colorBlendFactor_;
+    if (key == "fontSize") return fontSize_;
+    return SKNode::valueForKey(key);
+}
+
+bool SKLabelNode::setValueForKey(std::string_view key, double value) {
+    if (key == "colorBlendFactor") colorBlendFactor_ = value;
+    else if (key == "fontSize") setFontSize(value);
+    else return SKNode::setValueForKey(key, value);
+    return true;
+}
+
+std::optional<SKLabelNode::Raster> SKLabelNode::raster(double screenScale) const {
+    if (screenScale <= 0) screenScale = 1;
+    if (raster_ && rasterScale_ == screenScale) return raster_;
+    const Look look = lookOf(attributed_, text_, fontName_, fontSize_, fontColor_);
+    std::shared_ptr<Layout> lay = layout_;
+    if (!lay || lay->scale != screenScale) {
+        lay = std::make_shared<Layout>();
+        fillLayout(*lay, look, screenScale, numberOfLines_, preferredMaxLayoutWidth_, hAlign_, vAlign_);
+    }
+    if (lay->lines.empty()) {
+        raster_.reset();
+        rasterScale_ = screenScale;
+        return std::nullopt;
+    }
+    TTF_Font* font = FontRegistry::openFont(lay->fontName, lay->pixelSize);
+    if (!font) return std::nullopt;
+
+    int outline = 0;
+    if (look.stroke) {
+        outline = static_cast<int>(std::lround(std::abs(look.strokeWidth) / 100 * look.fontSize * screenScale));
+        outline = std::max(outline, 1);
+    }
+    const bool fillToo = look.strokeWidth <= 0;
+    const int cw = std::max(1, lay->boxWidth + 2 * outline);
+    const int ch = std::max(1, lay->boxHeight + 2 * outline);
+    std::vector<std::uint8_t> canvas(static_cast<size_t>(cw) * ch * 4, 0);
+
+    for (size_t i = 0; i < lay->lines.size(); ++i) {
+        const std::string& text = lay->lines[i];
+        if (text.empty()) continue;
+        int x = 0;
+        if (hAlign_ == SKLabelHorizontalAlignmentMode::Center) x = (lay->boxWidth - lay->widths[i]) / 2;
+        else if (hAlign_ == SKLabelHorizontalAlignmentMode::Right) x = lay->boxWidth - lay->widths[i];
+        const int y = static_cast<int>(i) * lay->lineSkip;
+        if (outline > 0) {
+            TTF_SetFontOutline(font, outline);
+            SDL_Surface* o = renderLine(font, text, *look.stroke);
+            TTF_SetFontOutline(font, 0);
+            if (o) {
+                compositeOver(canvas, cw, ch, o, x, y, look.stroke->alpha);
+                SDL_FreeSurface(o);
+            }
+        }
+        if (SDL_Surface* f = renderLine(font, text, look.fill)) {
+            if (fillToo) compositeOver(canvas, cw, ch, f, x + outline, y + outline, look.fill.alpha);
+            else knockOut(canvas, cw, ch, f, x + outline, y + outline);
+            SDL_FreeSurface(f);
+        }
+    }
+
+    const double o = outline / screenScale;
+    const CGRect rect{lay->box.origin.x - o, lay->box.origin.y - o, cw / screenScale, ch / screenScale};
+    if (raster_ && raster_->texture && raster_->texture->image()) {
+        // Refill the same image so the renderer re-uploads into its GL texture.
+        TextureImage& img = *raster_->texture->image();
+        img.pixelWidth = cw;
+        img.pixelHeight = ch;
+        img.scale = screenScale;
+        img.rgba = std::move(canvas);
+        ++img.generation;
+        raster_->rect = rect;
+    } else {
+        raster_ = Raster{SKTexture::fromRGBA(cw, ch, std::move(canvas), screenScale), rect};
+    }
+    rasterScale_ = screenScale;
+    return raster_;
+}
+
+namespace {
+
+void fillLayout(LabelLayout& layout, const Look& look, double scale, int numberOfLines, CGFloat maxWidth,
+                SKLabelHorizontalAlignmentMode h, SKLabelVerticalAlignmentMode v) {
+    LabelLayout* l = &layout;
+    l->scale = scale;
+    l->fontName = look.fontName;
+    l->pixelSize = std::max(1, static_cast<int>(std::lround(look.fontSize * scale)));
+    if (look.text.empty() || look.fontSize <= 0) return;
+    TTF_Font* font = FontRegistry::openFont(look.fontName, l->pixelSize);
+    if (!font) return;
+
+    size_t start = 0;
+    while (start <= look.text.size()) {
+        size_t end = look.text.find('\n', start);
+        if (end == std::string::npos) end = look.text.size();
+        std::string paragraph = look.text.substr(start, end - start);
+        if (maxWidth > 0) wrap(font, paragraph, static_cast<int>(std::floor(maxWidth * scale)), l->lines);
+        else l->lines.push_back(std::move(paragraph));
+        start = end + 1;
+    }
+    if (numberOfLines > 0 && l->lines.size() > static_cast<size_t>(numberOfLines)) l->lines.resize(numberOfLines);
+    for (const auto& line : l->lines) {
+        l->widths.push_back(measure(font, line));
+        l->boxWidth = std::max(l->boxWidth, l->widths.back());
+    }
+    l->ascent = TTF_FontAscent(font);
+    l->descent = -TTF_FontDescent(font);
+    l->lineSkip = TTF_FontLineSkip(font);
+    l->boxHeight = l->ascent + l->descent + static_cast<int>(l->lines.size() - 1) * l->lineSkip;
+
+    const CGFloat w = l->boxWidth / scale, hgt = l->boxHeight / scale;
+    CGFloat x0 = -w / 2;
+    if (h == SKLabelHorizontalAlignmentMode::Left) x0 = 0;
+    else if (h == SKLabelHorizontalAlignmentMode::Right) x0 = -w;
+    // The first line's baseline sits at y = 0 for baseline alignment.
+    CGFloat top = l->ascent / scale;
+    if (v == SKLabelVerticalAlignmentMode::Center) top = hgt / 2;
+    else if (v == SKLabelVerticalAlignmentMode::Top) top = 0;
+    else if (v == SKLabelVerticalAlignmentMode::Bottom) top = hgt;
+    l->box = {x0, top - hgt, w, hgt};
+}
+
+}  // namespace

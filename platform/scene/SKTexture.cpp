@@ -1,0 +1,296 @@
+#include "platform/scene/SKTexture.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "platform/foundation/Console.h"
+#include "platform/scene/GlUtil.h"
+#include "platform/scene/Resources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double g_screenScale = 1;
+
+std::map<std::string, SKTexturePtr, std::less<>>& cache() {
+    static std::map<std::string, SKTexturePtr, std::less<>> c;
+    return c;
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+void initImageLibrary() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    IMG_Init(IMG_INIT_PNG);
+}
+
+// Copies any surface into straight-alpha RGBA rows, top to bottom.
+std::shared_ptr<TextureImage> imageFromSurface(SDL_Surface* surface, double scale) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return nullptr;
+    auto img = std::make_shared<TextureImage>();
+    img->pixelWidth = rgba->w;
+    img->pixelHeight = rgba->h;
+    img->scale = scale > 0 ? scale : 1;
+    img->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    const size_t row = static_cast<size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(src + static_cast<size_t>(y) * rgba->pitch, row, img->rgba.data() + y * row);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return img;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Located {
+    std::string path;
+    double scale = 1;  // of a bitmap variant
+    bool svg = false;
+};
+
+const char* variantSuffix(int scale) {
+    return scale == 3 ? "@3x" : scale == 2 ? "@2x" : "";
+}
+
+// Variant scales in order of preference for the screen.
+std::vector<int> variantOrder() {
+    if (g_screenScale >= 2.5) return {3, 2, 1};
+    if (g_screenScale >= 1.5) return {2, 3, 1};
+    return {1, 2, 3};
+}
+
+std::optional<Located> locate(std::string_view name) {
+    std::string base(name);
+    bool allowSvg = true, allowPng = true;
+    if (endsWith(base, ".png")) base.resize(base.size() - 4), allowSvg = false;
+    else if (endsWith(base, ".svg")) base.resize(base.size() - 4), allowPng = false;
+    if (base.empty()) return std::nullopt;
+    if (allowSvg) {
+        if (auto p = Resources::find(base + ".svg")) return Located{*p, g_screenScale, true};
+    }
+    if (allowPng) {
+        // A name that already carries a variant suffix is taken as it is.
+        for (int v : {2, 3}) {
+            if (endsWith(base, variantSuffix(v))) {
+                if (auto p = Resources::find(base + ".png")) return Located{*p, double(v), false};
+                return std::nullopt;
+            }
+        }
+        for (int v : variantOrder()) {
+            if (auto p = Resources::find(base + variantSuffix(v) + ".png")) return Located{*p, double(v), false};
+        }
+    }
+    return std::nullopt;
+}
+
+// Atlas folders directly under the resource roots, for image names that live in an atlas.
+std::vector<std::string> atlasFolders() {
+    static std::vector<std::string> scannedRoots;
+    static std::vector<std::string> folders;
+    if (scannedRoots != Resources::roots()) {
+        scannedRoots = Resources::roots();
+        std::set<std::string> names;
+        for (const auto& root : scannedRoots) {
+            std::error_code ec;
+            if (!fs::is_directory(root, ec)) continue;
+            for (const auto& e : fs::directory_iterator(root, ec)) {
+                const std::string n = e.path().filename().string();
+                if (endsWith(n, ".atlas") && e.is_directory(ec)) names.insert(n);
+            }
+        }
+        folders.assign(names.begin(), names.end());
+    }
+    return folders;
+}
+
+std::shared_ptr<TextureImage> decode(const Located& at) {
+    initImageLibrary();
+    if (!at.svg) {
+        SDL_Surface* s = IMG_Load(at.path.c_str());
+        if (!s) return nullptr;
+        auto img = imageFromSurface(s, at.scale);
+        SDL_FreeSurface(s);
+        return img;
+    }
+    const auto bytes = readFile(at.path);
+    if (!bytes) return nullptr;
+    SDL_Surface* natural = IMG_LoadSVG_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
+    if (!natural) return nullptr;
+    const int w = natural->w, h = natural->h;
+    if (at.scale == 1 || w <= 0 || h <= 0) {
+        auto img = imageFromSurface(natural, 1);
+        SDL_FreeSurface(natural);
+        return img;
+    }
+    SDL_FreeSurface(natural);
+    const int pw = std::max(1, static_cast<int>(std::lround(w * at.scale)));
+    const int ph = std::max(1, static_cast<int>(std::lround(h * at.scale)));
+    SDL_Surface* sized =
+        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), pw, ph);
+    if (!sized) return nullptr;
+    // The width in points stays the file's own; a fractional scale may leave the height a
+    // fraction of a pixel off.
+    auto img = imageFromSurface(sized, static_cast<double>(sized->w) / w);
+    SDL_FreeSurface(sized);
+    return img;
+}
+
+SKTexturePtr missingTexture(std::string name) {
+    auto img = std::make_shared<TextureImage>();
+    img->pixelWidth = img->pixelHeight = 1;
+    img->rgba.assign(4, 0);
+    return std::make_shared<SKTexture>(std::move(img), CGRect{0, 0, 1, 1}, std::move(name), true);
+}
+
+SKTexturePtr load(std::string_view name) {
+    std::optional<Located> at;
+    if (Resources::isSafeRelativeName(name)) {
+        at = locate(name);
+        if (!at && name.find('/') == std::string_view::npos) {
+            for (const auto& folder : atlasFolders()) {
+                if ((at = locate(folder + "/" + std::string(name)))) break;
+            }
+        }
+    }
+    if (!at) {
+        Console::line("SKTexture: no image named \"" + std::string(name) + "\" in the resource folders");
+        return missingTexture(std::string(name));
+    }
+    auto img = decode(*at);
+    if (!img) {
+        Console::line("SKTexture: could not decode \"" + at->path + "\": " + SDL_GetError());
+        return missingTexture(std::string(name));
+    }
+    return std::make_shared<SKTexture>(std::move(img), CGRect{0, 0, 1, 1}, std::string(name), false);
+}
+
+}  // namespace
+
+TextureImage::~TextureImage() {
+    if (glTexture != 0 && GlContext::owns(glContextGeneration)) {
+        const GLuint name = glTexture;
+        glDeleteTextures(1, &name);
+    }
+}
+
+SKTexture::SKTexture(std::shared_ptr<TextureImage> image, CGRect unitRect, std::string name, bool missing)
+    : image_(std::move(image)), unitRect_(unitRect), name_(std::move(name)), missing_(missing) {}
+
+void SKTexture::setScreenScale(double pixelsPerPoint) {
+    if (pixelsPerPoint > 0) g_screenScale = pixelsPerPoint;
+}
+double SKTexture::screenScale() { return g_screenScale; }
+
+SKTexturePtr SKTexture::imageNamed(std::string_view name) {
+    std::string key(name);
+    key += '|';
+    key += std::to_string(g_screenScale);
+    auto& c = cache();
+    if (auto it = c.find(key); it != c.end()) return it->second;
+    auto tex = load(name);
+    c.emplace(std::move(key), tex);
+    return tex;
+}
+
+SKTexturePtr SKTexture::fromRGBA(int w, int h, std::vector<std::uint8_t> rgba, double scale) {
+    auto img = std::make_shared<TextureImage>();
+    img->pixelWidth = std::max(0, w);
+    img->pixelHeight = std::max(0, h);
+    img->scale = scale > 0 ? scale : 1;
+    rgba.resize(static_cast<size_t>(img->pixelWidth) * img->pixelHeight * 4, 0);
+    img->rgba = std::move(rgba);
+    return std::make_shared<SKTexture>(std::move(img), CGRect{0, 0, 1, 1}, std::string(), false);
+}
+
+SKTexturePtr SKTexture::fromSurface(SDL_Surface* surface, double scale) {
+    auto img = imageFromSurface(surface, scale);
+    if (!img) return missingTexture("(surface)");
+    return std::make_shared<SKTexture>(std::move(img), CGRect{0, 0, 1, 1}, std::string(), false);
+}
+
+SKTexturePtr SKTexture::subTexture(const CGRect& r, const SKTexturePtr& in) {
+    if (!in) return nullptr;
+    const CGRect p = in->unitRect_;
+    const CGRect unit{p.origin.x + r.origin.x * p.size.width, p.origin.y + r.origin.y * p.size.height,
+                      r.size.width * p.size.width, r.size.height * p.size.height};
+    return std::make_shared<SKTexture>(in->image_, unit, in->name_, in->missing_);
+}
+
+void SKTexture::clearCache() { cache().clear(); }
+
+CGSize SKTexture::size() const {
+    if (!image_) return {};
+    const double s = image_->scale > 0 ? image_->scale : 1;
+    return {image_->pixelWidth * unitRect_.size.width / s, image_->pixelHeight * unitRect_.size.height / s};
+}
+
+std::uint32_t SKTexture::pixelAt(int x, int y) const {
+    if (!image_ || x < 0 || y < 0) return 0;
+    const int W = image_->pixelWidth, H = image_->pixelHeight;
+    const int x0 = static_cast<int>(std::lround(unitRect_.minX() * W));
+    const int top = static_cast<int>(std::lround((1 - unitRect_.maxY()) * H));
+    const int w = static_cast<int>(std::lround(unitRect_.width() * W));
+    const int h = static_cast<int>(std::lround(unitRect_.height() * H));
+    if (x >= w || y >= h) return 0;
+    const int px = x0 + x, py = top + y;
+    if (px < 0 || py < 0 || px >= W || py >= H) return 0;
+    const std::uint8_t* p = image_->rgba.data() + (static_cast<size_t>(py) * W + px) * 4;
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// ---- Atlases -------------------------------------------------------------------------------
+
+std::shared_ptr<SKTextureAtlas> SKTextureAtlas::atlasNamed(std::string_view name) {
+    auto atlas = std::make_shared<SKTextureAtlas>();
+    std::string base(name);
+    if (endsWith(base, ".atlas")) base.resize(base.size() - 6);
+    atlas->name_ = base;
+    atlas->folder_ = base + ".atlas";
+    if (!Resources::find(atlas->folder_)) Console::line("SKTextureAtlas: no atlas \"" + atlas->folder_ + "\"");
+    return atlas;
+}
+
+SKTexturePtr SKTextureAtlas::textureNamed(std::string_view name) const {
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    std::string base(name);
+    if (endsWith(base, ".png") || endsWith(base, ".svg")) base.resize(base.size() - 4);
+    auto tex = SKTexture::imageNamed(folder_ + "/" + base);
+    cache_.emplace(std::string(name), tex);
+    return tex;
+}
+
+std::vector<std::string> SKTextureAtlas::textureNames() const {
+    std::set<std::string> names;
+    for (const auto& file : Resources::listFolder(folder_)) {
+        std::string n = file;
+        if (!endsWith(n, ".png") && !endsWith(n, ".svg")) continue;
+        n.resize(n.size() - 4);
+        if (endsWith(n, "@2x") || endsWith(n, "@3x")) n.resize(n.size() - 3);
+        if (!n.empty()) names.insert(n);
+    }
+    return {names.begin(), names.end()};
+}

@@ -1,0 +1,173 @@
+#include "platform/services/RemoteConfig.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/FrameClock.h"
+#include "platform/foundation/Http.h"
+#include "platform/foundation/MainQueue.h"
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && lower(s.substr(0, prefix.size())) == prefix;
+}
+
+constexpr double kFetchTimeoutSeconds = 30;
+
+std::string jsonText(const Value& v) {
+    return v.toJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+RemoteConfig& RemoteConfig::shared() {
+    static RemoteConfig* instance = [] {
+        auto* config = new RemoteConfig();  // lives as long as the process
+        if (const char* source = std::getenv("QUORVEL_REMOTE_CONFIG"); source && *source)
+            config->setSource(source);
+        return config;
+    }();
+    return *instance;
+}
+
+void RemoteConfig::setDefaults(const Dictionary& defaults) { defaults_ = *defaults.deepCopy(); }
+
+void RemoteConfig::setSource(std::string source) { source_ = std::move(source); }
+
+DictionaryPtr RemoteConfig::parseDocument(std::string_view json, std::string& error) {
+    const auto doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        error = "not JSON";
+        return nullptr;
+    }
+    if (!doc.is_object()) {
+        error = "not a JSON object";
+        return nullptr;
+    }
+    const auto entries = doc.find("entries");
+    const auto& members = entries != doc.end() && entries->is_object() ? *entries : doc;
+    auto values = Dictionary::make();
+    for (const auto& [key, value] : members.items()) values->set(key, Value::fromJson(value));
+    return values;
+}
+
+void RemoteConfig::finish(Completion completion, bool ok, std::string error) {
+    if (!completion) return;
+    MainQueue::main().async([completion = std::move(completion), ok, error = std::move(error)] {
+        completion(ok, error);
+    });
+}
+
+void RemoteConfig::accept(DictionaryPtr values) {
+    fetched_ = std::move(values);
+    lastSuccess_ = FrameClock::now();
+}
+
+void RemoteConfig::fetch(double expirationSeconds, Completion completion) {
+    if (source_.empty()) {
+        finish(std::move(completion), false, "no remote-configuration source is set");
+        return;
+    }
+    if (lastSuccess_ && FrameClock::now() - *lastSuccess_ < expirationSeconds) {
+        finish(std::move(completion), true, {});  // still fresh: nothing to fetch
+        return;
+    }
+
+    if (startsWith(source_, "http://") || startsWith(source_, "https://")) {
+        if (startsWith(source_, "http://") && !Http::isLoopbackUrl(source_)) {
+            finish(std::move(completion), false, "plain http is allowed only to this machine: " + source_);
+            return;
+        }
+        std::weak_ptr<int> alive = alive_;
+        const std::string url = source_;
+        // The completion already runs on the main queue.
+        Http::get(url, {}, kFetchTimeoutSeconds,
+                  [this, alive, url, completion = std::move(completion)](const Http::Response& response) {
+                      if (alive.expired()) return;  // the client went away while the request ran
+                      std::string error;
+                      DictionaryPtr values;
+                      if (!response.ok())
+                          error = response.errorText() + " from " + url;
+                      else if (!(values = parseDocument(response.body, error)))
+                          error = "the answer from " + url + " is " + error;
+                      const bool ok = values != nullptr;
+                      if (ok) accept(std::move(values));
+                      if (completion) completion(ok, error);
+                  });
+        return;
+    }
+
+    std::string path = source_;
+    if (startsWith(path, "file://")) path.erase(0, 7);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        finish(std::move(completion), false, "cannot read " + path);
+        return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto values = parseDocument(text.str(), error);
+    if (!values) {
+        finish(std::move(completion), false, path + " is " + error);
+        return;
+    }
+    accept(std::move(values));
+    finish(std::move(completion), true, {});
+}
+
+bool RemoteConfig::activate() {
+    if (!fetched_) return false;
+    active_ = std::move(fetched_);
+    fetched_.reset();
+    return true;
+}
+
+Value RemoteConfig::value(std::string_view key) const {
+    if (const Value* v = active_->find(key)) return *v;
+    if (const Value* v = defaults_.find(key)) return *v;
+    return Value();
+}
+
+std::optional<double> RemoteConfig::number(std::string_view key) const {
+    const Value v = value(key);
+    if (v.isNumber()) return v.asNumber();
+    if (const std::string* text = v.asText()) {
+        double d = 0;
+        const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), d);
+        if (ec == std::errc() && end == text->data() + text->size() && !text->empty()) return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> RemoteConfig::boolean(std::string_view key) const {
+    const Value v = value(key);
+    if (v.isBool()) return v.asBool();
+    if (v.isNumber()) return *v.asNumber() != 0;
+    if (const std::string* text = v.asText()) {
+        const std::string t = lower(*text);
+        if (t == "true" || t == "yes" || t == "on" || t == "1") return true;
+        if (t == "false" || t == "no" || t == "off" || t == "0") return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RemoteConfig::text(std::string_view key) const {
+    const Value v = value(key);
+    if (v.isNull()) return std::nullopt;
+    if (const std::string* text = v.asText()) return *text;
+    return jsonText(v);
+}

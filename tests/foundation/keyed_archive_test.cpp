@@ -1,0 +1,114 @@
+#include <cmath>
+
+#include "FoundationTestSupport.h"
+#include "platform/foundation/KeyedArchive.h"
+
+namespace {
+
+using KeyedArchiveTest = ScratchTest;
+
+KeyedArchiver sampleArchive() {
+    KeyedArchiver a("QVLBoardInfoHelper");
+    a.encode(std::int64_t{-9007199254740993}, "big");
+    a.encode(3, "gameMode");
+    a.encode(true, "isNewHigh");
+    a.encode(0.1f, "totalPlayTime");
+    a.encode(-2.75f, "negativeFloat");
+    a.encodeNumberObject(Value(6), "c_num");
+    a.encodeNumberObject(Value(true), "c_exist");
+    a.encodeNumberObject(Value(1.5), "ratio");
+    a.encode("text \"with\" quotes", "label");
+    a.encode(1, "replaced");
+    a.encode(2, "replaced");  // the second write wins
+    return a;
+}
+
+TEST_F(KeyedArchiveTest, RoundTripOfEveryKind) {
+    const auto u = KeyedUnarchiver::fromBytes(sampleArchive().data());
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->rootClassName(), "QVLBoardInfoHelper");
+    EXPECT_EQ(u->decodeInteger("big"), -9007199254740993);
+    EXPECT_EQ(u->decodeInteger("gameMode"), 3);
+    EXPECT_TRUE(u->decodeBool("isNewHigh"));
+    EXPECT_EQ(u->decodeFloat("totalPlayTime"), 0.1f);  // exactly the float that was written
+    EXPECT_EQ(u->decodeObject("c_num"), Value(6));
+    EXPECT_EQ(u->decodeObject("c_exist"), Value(true));
+    EXPECT_EQ(u->decodeObject("ratio"), Value(1.5));
+    EXPECT_EQ(u->decodeString("label"), "text \"with\" quotes");
+    EXPECT_EQ(u->decodeInteger("replaced"), 2);
+}
+
+TEST_F(KeyedArchiveTest, CrossKindAndMissingReads) {
+    const auto u = KeyedUnarchiver::fromBytes(sampleArchive().data());
+    ASSERT_TRUE(u);
+    struct Row {
+        const char* key;
+        bool contained;
+        std::int64_t integer;
+        bool boolean;
+        float real;
+        bool object;  // decodeObject gives a value
+    };
+    const Row rows[] = {
+        {"missing", false, 0, false, 0.0f, false},
+        {"gameMode", true, 3, true, 3.0f, false},
+        {"isNewHigh", true, 1, true, 1.0f, false},
+        {"negativeFloat", true, -2, true, -2.75f, false},
+        {"c_num", true, 6, true, 6.0f, true},
+        {"c_exist", true, 1, true, 1.0f, true},
+        {"ratio", true, 1, true, 1.5f, true},
+        {"label", true, 0, false, 0.0f, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.key);
+        EXPECT_EQ(u->containsValue(r.key), r.contained);
+        EXPECT_EQ(u->decodeInteger(r.key), r.integer);
+        EXPECT_EQ(u->decodeBool(r.key), r.boolean);
+        EXPECT_EQ(u->decodeFloat(r.key), r.real);
+        EXPECT_EQ(u->decodeObject(r.key).has_value(), r.object);
+    }
+}
+
+TEST_F(KeyedArchiveTest, BadBytesAreRejectedWithAReason) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"not JSON", "{\"format\":"},
+        {"another format", R"({"format":"other","version":1,"root":"R","entries":{}})"},
+        {"newer version", R"({"format":"quorvel-keyed-archive","version":2,"root":"R","entries":{}})"},
+        {"no root", R"({"format":"quorvel-keyed-archive","version":1,"entries":{}})"},
+        {"unknown type", R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"date","value":1}}})"},
+        {"value of the wrong type", R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"int","value":"1"}}})"},
+        {"real stored as int", R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"int","value":1.5}}})"},
+    };
+    for (const auto& [label, bytes] : cases) {
+        SCOPED_TRACE(label);
+        std::string reason;
+        EXPECT_FALSE(KeyedUnarchiver::fromBytes(bytes, &reason));
+        EXPECT_FALSE(reason.empty());
+    }
+    EXPECT_TRUE(KeyedUnarchiver::fromBytes(
+        R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"float","value":2}}})"));
+}
+
+TEST_F(KeyedArchiveTest, FilesAreWrittenAtomicallyAndDamageIsSetAside) {
+    const std::string file = path("QUORVELSaveGamePath_classic");
+    std::string error;
+    ASSERT_TRUE(KeyedArchive::writeArchive(file, sampleArchive(), &error)) << error;
+    EXPECT_EQ(listing(), "QUORVELSaveGamePath_classic");
+    const auto read = KeyedArchive::readArchive(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->decodeInteger("gameMode"), 3);
+
+    EXPECT_FALSE(KeyedArchive::readArchive(path("missing")));
+    EXPECT_TRUE(Console::lines().empty());  // a missing save is normal, not damage
+
+    writeFile(file, "{\"format\": \"quorvel-keyed-archive\", \"vers");
+    EXPECT_FALSE(KeyedArchive::readArchive(file));
+    EXPECT_EQ(Console::lines().size(), 1u);
+    EXPECT_EQ(consoleLinesContaining("QUORVELSaveGamePath_classic is damaged"), 1);
+    EXPECT_EQ(listing(), "QUORVELSaveGamePath_classic.bad");
+
+    EXPECT_FALSE(KeyedArchive::writeArchive(path("QUORVELSaveGamePath_classic.bad/x"), sampleArchive(), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

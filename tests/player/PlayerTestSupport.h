@@ -1,0 +1,81 @@
+// Each test gets its own data folder (user defaults, analytics file), a recording audio engine,
+// a recorded analytics log, a clean main queue on a reset frame clock and a seeded random source.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/app/AudioEngine.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/FrameClock.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Random.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "player/QVLSoundManager.h"
+#include "player/QVLUserSetting.h"
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-player-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        Console::setEchoToStdout(false);
+        Console::clear();
+        Paths::setDataRoot(dir_.string());
+        Analytics::setLogFile(std::nullopt);
+        Analytics::setRecording(true);
+        Analytics::clearRecorded();
+        FrameClock::reset(0);
+        MainQueue::main().clear();
+        Random::seed(7);
+        QVLSoundManager::resetBags();
+        QVLUserSetting::setProvider(nullptr);
+        engine_ = AudioEngine::start(AudioEngine::Output::Recording);
+    }
+    void TearDown() override {
+        AudioEngine::shutdown();
+        Analytics::setRecording(false);
+        UserDefaults::standard().flush();
+        UserDefaults::resetStandard();  // the next test's data folder gets a fresh store
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        Console::setEchoToStdout(true);
+    }
+
+    // The effects played since the last call, as "file@gain".
+    std::vector<std::string> takePlayed() {
+        std::vector<std::string> out;
+        for (const auto& c : engine_->calls()) {
+            if (c.op != "playEffect") continue;
+            std::ostringstream s;
+            s << c.file << "@" << c.gain;
+            out.push_back(s.str());
+        }
+        engine_->clearCalls();
+        return out;
+    }
+
+    void runMainQueueUntil(double seconds) {
+        FrameClock::advance(seconds - FrameClock::now());
+        MainQueue::main().drain(FrameClock::now());
+    }
+
+    static std::string readFile(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::filesystem::path dir_;
+    AudioEngine* engine_ = nullptr;
+};

@@ -1,0 +1,336 @@
+#include <functional>
+
+#include "RenderTestSupport.h"
+#include "platform/scene/CGPath.h"
+#include "platform/scene/SKAction.h"
+#include "platform/scene/SKCropNode.h"
+#include "platform/scene/SKEmitterNode.h"
+#include "platform/scene/SKLabelNode.h"
+#include "platform/scene/SKShader.h"
+#include "platform/scene/SKShapeNode.h"
+#include "platform/scene/SKSpriteNode.h"
+
+namespace {
+
+constexpr Rgba kBlack{0, 0, 0, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kGreen{0, 255, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+
+std::shared_ptr<SKSpriteNode> fullFrame(SKTexturePtr tex, UIColor color = UIColor::white()) {
+    auto s = tex ? SKSpriteNode::withTexture(std::move(tex), color, {64, 64}) : SKSpriteNode::withColor(color, {64, 64});
+    s->setPosition({32, 32});
+    return s;
+}
+
+UIColor colorOf(Rgba c) { return UIColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f); }
+
+}  // namespace
+
+// The tint and the alpha, composited over black.
+TEST_F(RenderTest, TintAndAlphaMath) {
+    struct Case {
+        const char* what;
+        Rgba texel;  // a = 0: an untextured sprite
+        UIColor color;
+        double factor, parentAlpha, alpha;
+        Rgba expected;
+    } cases[] = {
+        {"factor 0 keeps the texel", {200, 100, 50, 255}, UIColor(0, 0, 1), 0, 1, 1, {200, 100, 50, 255}},
+        {"factor 1 is the colour", {200, 100, 50, 255}, UIColor(0, 0, 1), 1, 1, 1, {0, 0, 255, 255}},
+        {"factor 0.5 mixes", {200, 100, 50, 255}, UIColor(0, 0, 1), 0.5, 1, 1, {100, 50, 153, 255}},
+        {"the texel's alpha is kept", {200, 100, 50, 128}, UIColor::white(), 1, 1, 1, {128, 128, 128, 255}},
+        {"alpha multiplies down the tree", {255, 255, 255, 255}, UIColor::white(), 0, 0.5, 0.5, {64, 64, 64, 255}},
+        {"untextured: the colour and its alpha", {0, 0, 0, 0}, UIColor(0, 1, 0, 0.5), 0, 1, 1, {0, 128, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        auto root = SKNode::make();
+        auto parent = SKNode::make();
+        parent->setAlpha(c.parentAlpha);
+        root->addChild(parent);
+        auto s = fullFrame(c.texel.a ? solidTexture(4, 4, c.texel) : nullptr, c.color);
+        s->setColorBlendFactor(c.factor);
+        s->setAlpha(c.alpha);
+        parent->addChild(s);
+        draw(*root);
+        EXPECT_PRED3(near, at(32, 32), c.expected, 3) << c.what << ": got " << at(32, 32);
+    }
+}
+
+TEST_F(RenderTest, AdditiveBlendAddsAlphaBlendCovers) {
+    for (SKBlendMode mode : {SKBlendMode::Add, SKBlendMode::Alpha}) {
+        auto root = SKNode::make();
+        root->addChild(fullFrame(nullptr, colorOf(kRed)));
+        auto top = fullFrame(solidTexture(2, 2, kGreen));
+        top->setBlendMode(mode);
+        root->addChild(top);
+        draw(*root);
+        const Rgba expected = mode == SKBlendMode::Add ? Rgba{255, 255, 0, 255} : kGreen;
+        EXPECT_PRED3(near, at(32, 32), expected, 2) << at(32, 32);
+    }
+}
+
+// Which of several full-frame sprites ends on top: accumulated z, ties by tree order.
+TEST_F(RenderTest, DrawOrderByAccumulatedZThenTreeOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(SKNode& root)> build;
+        Rgba top;
+    } cases[] = {
+        {"equal z: the later child", [](SKNode& r) {
+             r.addChild(fullFrame(nullptr, colorOf(kRed)));
+             r.addChild(fullFrame(nullptr, colorOf(kGreen)));
+         }, kGreen},
+        {"higher z wins over child order", [](SKNode& r) {
+             auto a = fullFrame(nullptr, colorOf(kRed));
+             a->setZPosition(1);
+             r.addChild(a);
+             r.addChild(fullFrame(nullptr, colorOf(kGreen)));
+         }, kRed},
+        {"z is relative to the parent", [](SKNode& r) {
+             auto low = SKNode::make();
+             auto child = fullFrame(nullptr, colorOf(kBlue));
+             child->setZPosition(2);  // 0 + 2 beats 1.5
+             low->addChild(child);
+             r.addChild(low);
+             auto mid = fullFrame(nullptr, colorOf(kRed));
+             mid->setZPosition(1.5f);
+             r.addChild(mid);
+         }, kBlue},
+        {"a child with negative z goes under its parent", [](SKNode& r) {
+             auto parent = fullFrame(nullptr, colorOf(kRed));
+             auto child = fullFrame(nullptr, colorOf(kGreen));
+             child->setPosition({0, 0});
+             child->setZPosition(-1);
+             parent->addChild(child);
+             r.addChild(parent);
+         }, kRed},
+        {"a parent draws before its children", [](SKNode& r) {
+             auto parent = fullFrame(nullptr, colorOf(kRed));
+             auto child = fullFrame(nullptr, colorOf(kGreen));
+             child->setPosition({0, 0});
+             parent->addChild(child);
+             r.addChild(parent);
+         }, kGreen},
+    };
+    for (const auto& c : cases) {
+        auto root = SKNode::make();
+        c.build(*root);
+        draw(*root);
+        EXPECT_PRED3(near, at(32, 32), c.top, 2) << c.what << ": got " << at(32, 32);
+    }
+}
+
+// An outer crop masked by an untextured left half holds an inner crop whose textured mask is
+// opaque in its top half only (the bottom half at 10/255, under the 5 % threshold). A sprite
+// after the inner crop is clipped by the outer one only; one after the outer crop by nothing.
+TEST_F(RenderTest, NestedCropsClipByEveryMask) {
+    auto root = SKNode::make();
+    auto outer = SKNode::make<SKCropNode>();
+    auto outerMask = SKSpriteNode::withColor(UIColor::black(), {32, 64});
+    outerMask->setAnchorPoint({0, 0.5});
+    outerMask->setPosition({0, 32});
+    outer->setMaskNode(outerMask);
+    root->addChild(outer);
+
+    auto inner = SKNode::make<SKCropNode>();
+    auto innerMask = SKSpriteNode::withTexture(paintedTexture(64, 64, [](int, int y) {
+        return y < 32 ? Rgba{0, 0, 0, 255} : Rgba{0, 0, 0, 10};
+    }));
+    innerMask->setPosition({32, 32});
+    inner->setMaskNode(innerMask);
+    inner->addChild(fullFrame(nullptr, UIColor::white()));
+    outer->addChild(inner);
+
+    auto strip = SKSpriteNode::withColor(colorOf(kRed), {64, 16});
+    strip->setPosition({32, 8});
+    outer->addChild(strip);
+
+    auto after = SKSpriteNode::withColor(colorOf(kBlue), {16, 16});
+    after->setPosition({56, 8});
+    root->addChild(after);
+
+    draw(*root);
+    EXPECT_PRED3(near, at(10, 50), kWhite, 2) << "inside both masks";
+    EXPECT_PRED3(near, at(50, 50), kBlack, 2) << "outside the outer mask";
+    EXPECT_PRED3(near, at(10, 24), kBlack, 2) << "under the inner mask's faint half";
+    EXPECT_PRED3(near, at(10, 8), kRed, 2) << "inside the outer crop after the inner one";
+    EXPECT_PRED3(near, at(40, 8), kBlack, 2) << "the strip is clipped by the outer mask";
+    EXPECT_PRED3(near, at(56, 8), kBlue, 2) << "after the crops nothing clips";
+
+    // The stencil starts clean every frame: the same tree draws the same.
+    const auto first = pixels;
+    draw(*root);
+    EXPECT_EQ(first, pixels);
+
+    // The mask is no child, yet its actions run with the crop node's.
+    outerMask->run(SKAction::resizeToWidth(64, 0.5));
+    for (int i = 0; i < 10; ++i) root->evaluateActions(0.1);
+    EXPECT_DOUBLE_EQ(outerMask->width(), 64);
+    draw(*root);
+    EXPECT_PRED3(near, at(50, 50), kWhite, 2) << "the grown mask shows more";
+}
+
+// An 8 x 8 texture: 2 x 2 red corners, green edges, blue centre; centre rect (0.25, 0.25, 0.5, 0.5).
+TEST_F(RenderTest, NineSliceCornersKeepTheirSize) {
+    auto tex = paintedTexture(8, 8, [](int x, int y) {
+        const bool ex = x < 2 || x >= 6, ey = y < 2 || y >= 6;
+        return ex && ey ? kRed : ex || ey ? kGreen : kBlue;
+    });
+    struct Case {
+        const char* what;
+        CGSize size;
+        double xScale;
+    } cases[] = {{"by size", {40, 40}, 1}, {"by scale", {20, 40}, 2}};
+    for (const auto& c : cases) {
+        auto root = SKNode::make();
+        auto s = SKSpriteNode::withTexture(tex, UIColor::white(), c.size);
+        s->setCenterRect({0.25, 0.25, 0.5, 0.5});
+        s->setXScale(c.xScale);
+        s->setPosition({20, 20});
+        root->addChild(s);
+        draw(*root);
+        EXPECT_PRED3(near, at(1, 1), kRed, 2) << c.what;
+        EXPECT_PRED3(near, at(38, 38), kRed, 2) << c.what;
+        EXPECT_PRED3(near, at(20, 1), kGreen, 2) << c.what << ": bottom edge";
+        EXPECT_PRED3(near, at(1, 20), kGreen, 2) << c.what << ": left edge";
+        EXPECT_PRED3(near, at(3, 20), kBlue, 2) << c.what << ": the corner column is 2 pixels wide";
+        EXPECT_PRED3(near, at(5, 5), kBlue, 2) << c.what << ": centre";
+    }
+}
+
+// Sprites in tree order over textures A, B, C; 'w' is untextured, 'a' is A with additive blend.
+TEST_F(RenderTest, ConsecutiveQuadsWithOneKeyAreOneDrawCall) {
+    const SKTexturePtr a = solidTexture(2, 2, kRed), b = solidTexture(2, 2, kGreen), c = solidTexture(2, 2, kBlue);
+    struct Case {
+        const char* sequence;
+        int drawCalls;
+    } cases[] = {{"AABBBACCAABA", 7}, {"wwwAww", 3}, {"AAaAA", 3}, {"ABABAB", 6}, {"", 0}};
+    for (const auto& cs : cases) {
+        auto root = SKNode::make();
+        for (const char* p = cs.sequence; *p; ++p) {
+            SKTexturePtr t = *p == 'B' ? b : *p == 'C' ? c : *p == 'w' ? nullptr : a;
+            auto s = SKSpriteNode::withTexture(t, UIColor::white(), {4, 4});
+            s->setPosition({double(4 + (p - cs.sequence) * 4), 10});
+            if (*p == 'a') s->setBlendMode(SKBlendMode::Add);
+            root->addChild(s);
+        }
+        draw(*root);
+        EXPECT_EQ(renderer->drawCalls(), cs.drawCalls) << cs.sequence;
+    }
+}
+
+TEST_F(RenderTest, CustomShadersRunAndBrokenOnesFallBack) {
+    const auto gray = SKShader::withSource(
+        "void main() {vec4 val = texture2D(u_texture, v_tex_coord);float result = 0.299 * val.r + 0.587 * val.g + "
+        "0.114 * val.b;gl_FragColor = vec4(result,result,result,val.a)*v_color_mix.a;}");
+    const auto broken = SKShader::withSource("void main() { this is not a shader }");
+    struct Case {
+        SKShaderPtr shader;
+        double alpha;
+        Rgba expected;
+    } cases[] = {{gray, 1, {76, 76, 76, 255}}, {gray, 0.5, {38, 38, 38, 255}}, {broken, 1, kRed}};
+    for (const auto& c : cases) {
+        auto root = SKNode::make();
+        auto s = fullFrame(solidTexture(2, 2, kRed));
+        s->setShader(c.shader);
+        s->setAlpha(c.alpha);
+        root->addChild(s);
+        draw(*root);
+        EXPECT_PRED3(near, at(32, 32), c.expected, 2) << at(32, 32);
+    }
+    EXPECT_EQ(Console::lines().size(), 1u) << "a broken shader says so once";
+    EXPECT_TRUE(broken->compileFailed);
+}
+
+TEST_F(RenderTest, ShapesFillAndStroke) {
+    auto root = SKNode::make();
+    auto box = SKShapeNode::withRect({8, 8, 20, 20});
+    box->setFillColor(colorOf(kBlue));
+    box->setStrokeColor(colorOf(kRed));
+    box->setLineWidth(4);
+    root->addChild(box);
+    // Concave: a notch cut from the top; a fan from the first point would cover the notch.
+    CGPath notch;
+    notch.addLines({{60, 60}, {46, 40}, {32, 60}, {32, 32}, {60, 32}});
+    notch.close();
+    auto concave = SKShapeNode::withPath(notch);
+    concave->setFillColor(colorOf(kGreen));
+    concave->setLineWidth(0);
+    root->addChild(concave);
+    // A dashed line: 8 on, 8 off from x = 0.
+    CGPath line;
+    line.addLines({{0, 4}, {64, 4}});
+    auto dashes = SKShapeNode::withPath(line.dashed(0, {8, 8}));
+    dashes->setLineWidth(2);
+    root->addChild(dashes);
+
+    draw(*root);
+    EXPECT_PRED3(near, at(18, 18), kBlue, 2) << "fill";
+    EXPECT_PRED3(near, at(8, 18), kRed, 2) << "stroke on the edge";
+    EXPECT_PRED3(near, at(29, 18), kRed, 2) << "stroke reaches half the width out";
+    EXPECT_PRED3(near, at(31, 18), kBlack, 2) << "and no further";
+    EXPECT_PRED3(near, at(40, 36), kGreen, 2) << "concave fill";
+    EXPECT_PRED3(near, at(46, 55), kBlack, 2) << "the notch stays empty";
+    EXPECT_PRED3(near, at(4, 4), kWhite, 2) << "a dash";
+    EXPECT_PRED3(near, at(12, 4), kBlack, 2) << "a gap";
+}
+
+// Particles live in the target's coordinates: moving the target moves them, wherever the
+// emitter sits in the tree.
+TEST_F(RenderTest, ParticlesDrawInTheTargetsCoordinates) {
+    auto root = SKNode::make();
+    auto world = SKNode::make();
+    root->addChild(world);
+    auto emitter = SKNode::make<SKEmitterNode>();
+    emitter->setPosition({16, 32});
+    emitter->particleBirthRate = 100;
+    emitter->particleLifetime = 10;
+    emitter->particleTexture = solidTexture(2, 2, kWhite);
+    emitter->particleSize = {8, 8};
+    emitter->targetNode = world;
+    root->addChild(emitter);
+    emitter->advanceSimulationTime(0.1);
+    ASSERT_FALSE(emitter->particles().empty());
+
+    world->setPosition({32, 0});
+    draw(*root);
+    EXPECT_PRED3(near, at(48, 32), kWhite, 2) << "moved with the target";
+    EXPECT_PRED3(near, at(16, 32), kBlack, 2) << "not at the emitter";
+    EXPECT_EQ(renderer->drawCalls(), 1) << "all particles in one call";
+}
+
+TEST_F(RenderTest, LabelsDrawTheirRaster) {
+    auto root = SKNode::make();
+    auto label = SKLabelNode::withText("MMMM");
+    label->setFontSize(24);
+    label->setFontColor(colorOf(kGreen));
+    label->setPosition({32, 32});
+    label->setVerticalAlignmentMode(SKLabelVerticalAlignmentMode::Center);
+    root->addChild(label);
+    draw(*root);
+    int green = 0;
+    for (int y = 20; y < 44; ++y)
+        for (int x = 0; x < 64; ++x) green += near(at(x, y), kGreen, 40);
+    EXPECT_GT(green, 50);
+    // A colour blend factor tints the raster like a sprite's texture.
+    label->setColor(colorOf(kRed));
+    label->setColorBlendFactor(1);
+    draw(*root);
+    int red = 0;
+    for (int y = 20; y < 44; ++y)
+        for (int x = 0; x < 64; ++x) red += near(at(x, y), kRed, 40);
+    EXPECT_EQ(red, green);
+}
+
+TEST_F(RenderTest, MissingImagesDrawNothing) {
+    auto root = SKNode::make();
+    auto s = SKSpriteNode::withImageNamed("no-such-image-anywhere");
+    s->setSize({64, 64});
+    s->setPosition({32, 32});
+    root->addChild(s);
+    draw(*root, UIColor(0, 0, 1));
+    EXPECT_PRED3(near, at(32, 32), kBlue, 1);
+    EXPECT_EQ(renderer->drawCalls(), 0);
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <filesystem>
+
+#include "platform/foundation/Console.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SKSpriteNode.h"
+#include "platform/scene/SKTexture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes a w x h PNG of one colour.
+void writePng(const fs::path& path, int w, int h, Uint32 rgba) {
+    fs::create_directories(path.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, rgba);
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+// Resource folders made for the test: a temporary folder of PNGs, then tests/data/render.
+class TextureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedRoots_ = Resources::roots();
+        savedScale_ = SKTexture::screenScale();
+        dir_ = fs::temp_directory_path() / ("qv-texture-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        writePng(dir_ / "dot.png", 2, 2, 0xFF0000FF);
+        writePng(dir_ / "dot@2x.png", 4, 4, 0x00FF00FF);
+        writePng(dir_ / "dot@3x.png", 6, 6, 0x0000FFFF);
+        writePng(dir_ / "plain.png", 3, 3, 0x808080FF);
+        writePng(dir_ / "glyphs.atlas" / "65.png", 5, 7, 0xFFFFFFFF);
+        writePng(dir_ / "glyphs.atlas" / "66.png", 4, 7, 0xFFFFFFFF);
+        writePng(dir_ / "glyphs.atlas" / "66@2x.png", 8, 14, 0xFFFFFFFF);
+        Resources::setRoots({dir_.string(), std::string(QV_TEST_DATA) + "/render"});
+        SKTexture::clearCache();
+        Console::setEchoToStdout(false);
+        Console::clear();
+    }
+    void TearDown() override {
+        Resources::setRoots(savedRoots_);
+        SKTexture::setScreenScale(savedScale_);
+        SKTexture::clearCache();
+        fs::remove_all(dir_);
+    }
+
+private:
+    std::vector<std::string> savedRoots_;
+    double savedScale_ = 1;
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(TextureTest, VariantsFollowTheScreenScale) {
+    struct Case {
+        const char* name;
+        double screen;
+        int pixels;          // width in pixels
+        double points;       // width in points
+        std::uint32_t pixel; // 0xRRGGBBAA
+    } cases[] = {
+        {"dot", 1, 2, 2, 0xFF0000FF},  {"dot", 2, 4, 2, 0x00FF00FF}, {"dot", 3, 6, 2, 0x0000FFFF},
+        {"dot", 2.6, 6, 2, 0x0000FFFF}, {"plain", 3, 3, 3, 0x808080FF}, {"dot@2x", 1, 4, 2, 0x00FF00FF},
+    };
+    for (const auto& c : cases) {
+        SKTexture::setScreenScale(c.screen);
+        const auto t = SKTexture::imageNamed(c.name);
+        ASSERT_FALSE(t->missing()) << c.name;
+        EXPECT_EQ(t->image()->pixelWidth, c.pixels) << c.name << " at " << c.screen;
+        EXPECT_DOUBLE_EQ(t->size().width, c.points) << c.name << " at " << c.screen;
+        EXPECT_EQ(t->pixelAt(0, 0), c.pixel) << c.name << " at " << c.screen;
+    }
+}
+
+TEST_F(TextureTest, SvgIsRasterisedForTheScreen) {
+    for (double scale : {1.0, 3.0}) {
+        SKTexture::setScreenScale(scale);
+        const auto t = SKTexture::imageNamed("badge");
+        ASSERT_FALSE(t->missing());
+        EXPECT_EQ(t->image()->pixelWidth, int(10 * scale));
+        EXPECT_EQ(t->image()->pixelHeight, int(6 * scale));
+        EXPECT_NEAR(t->size().width, 10, 1e-9);
+        EXPECT_NEAR(t->size().height, 6, 1e-9);
+        // Blue top-left quarter, red elsewhere.
+        EXPECT_EQ(t->pixelAt(0, 0), 0x0000FFFFu);
+        EXPECT_EQ(t->pixelAt(int(9 * scale), int(5 * scale)), 0xFF0000FFu);
+    }
+    // The sprite takes the texture's size in points.
+    EXPECT_EQ(SKSpriteNode::withImageNamed("badge")->size(), CGSize(10, 6));
+}
+
+TEST_F(TextureTest, SubTexturesCoverAUnitRectFromTheBottomLeft) {
+    // Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const std::uint32_t c = y < 2 ? (x < 2 ? 0xFF0000FF : 0x00FF00FF) : (x < 2 ? 0x0000FFFF : 0xFFFFFFFF);
+            for (int k = 3; k >= 0; --k) px.push_back(std::uint8_t(c >> (k * 8)));
+        }
+    }
+    const auto whole = SKTexture::fromRGBA(4, 4, px, 2);
+    EXPECT_EQ(whole->size(), CGSize(2, 2));
+    const auto topRight = SKTexture::subTexture({0.5, 0.5, 0.5, 0.5}, whole);
+    EXPECT_EQ(topRight->size(), CGSize(1, 1));
+    EXPECT_EQ(topRight->pixelAt(0, 0), 0x00FF00FFu);
+    EXPECT_EQ(topRight->pixelAt(2, 0), 0u) << "outside the covered rect";
+    const auto bottomLeft = SKTexture::subTexture({0, 0, 0.5, 0.5}, whole);
+    EXPECT_EQ(bottomLeft->pixelAt(1, 1), 0x0000FFFFu);
+    // A sub-texture of a sub-texture: the right half of the bottom half.
+    const auto bottom = SKTexture::subTexture({0, 0, 1, 0.5}, whole);
+    const auto nested = SKTexture::subTexture({0.5, 0, 0.5, 1}, bottom);
+    EXPECT_EQ(nested->textureRect(), CGRect(0.5, 0, 0.5, 0.5));
+    EXPECT_EQ(nested->pixelAt(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(nested->image(), whole->image()) << "pixels are shared";
+}
+
+TEST_F(TextureTest, AtlasesAreFoldersOfImages) {
+    SKTexture::setScreenScale(2);
+    const auto atlas = SKTextureAtlas::atlasNamed("glyphs");
+    EXPECT_EQ(atlas->textureNames(), (std::vector<std::string>{"65", "66"}));
+    const auto a = atlas->textureNamed("65");
+    ASSERT_FALSE(a->missing());
+    EXPECT_EQ(a->size(), CGSize(5, 7));
+    EXPECT_EQ(atlas->textureNamed("66")->size(), CGSize(4, 7)) << "the @2x image at half size";
+    EXPECT_EQ(atlas->textureNamed("65"), a) << "cached";
+    // An image name alone also finds an atlas image.
+    EXPECT_FALSE(SKTexture::imageNamed("66")->missing());
+    EXPECT_TRUE(Console::lines().empty());
+}
+
+TEST_F(TextureTest, MissingImagesSayItOnceAndDrawNothing) {
+    const auto t = SKTexture::imageNamed("nowhere");
+    EXPECT_TRUE(t->missing());
+    EXPECT_EQ(t->image()->pixelWidth, 1);
+    EXPECT_EQ(t->pixelAt(0, 0), 0u) << "transparent";
+    EXPECT_EQ(SKTexture::imageNamed("nowhere"), t);
+    EXPECT_EQ(Console::lines().size(), 1u);
+    EXPECT_TRUE(Console::contains("nowhere"));
+    // Names that would leave the resource folders are not looked up at all.
+    EXPECT_TRUE(SKTexture::imageNamed("../dot")->missing());
+}
