@@ -40,13 +40,13 @@ bool openContext() {
     return ok;
 }
 
-SKTexturePtr patternTexture(int seed) {
+SKTexturePtr patternTexture(int variant) {
     std::vector<std::uint8_t> px(32 * 32 * 4);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             std::uint8_t* p = px.data() + (y * 32 + x) * 4;
             const double d = std::hypot(x - 15.5, y - 15.5);
-            p[0] = std::uint8_t(40 * seed + 3 * x), p[1] = std::uint8_t(200 - 20 * seed + y), p[2] = std::uint8_t(x * y);
+            p[0] = std::uint8_t(40 * variant + 3 * x), p[1] = std::uint8_t(200 - 20 * variant + y), p[2] = std::uint8_t(x * y);
             p[3] = d < 14 ? 255 : d < 16 ? 128 : 0;
         }
     }
@@ -64,7 +64,7 @@ struct Frame {
 };
 
 Frame makeFrame() {
-    Random::seed(7);
+    Random::reseed(7);
     Frame f;
     f.root = SKNode::make();
     for (int t = 0; t < kTextures; ++t) f.textures.push_back(patternTexture(t));

@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-bebas-neue
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -44,7 +44,7 @@ std::optional<HeadlessStep> parseStep(const json& j, std::string& why) {
         return std::nullopt;
     }
     static const char* kinds[] = {"wait", "frames", "touch", "tap", "lifecycle", "device",
-                                  "seed", "screenshot", "dump", "log"};
+                                  "randomSeed", "screenshot", "dump", "log"};
     std::string kind;
     for (const char* k : kinds) {
         if (!j.contains(k)) continue;
@@ -55,7 +55,7 @@ std::optional<HeadlessStep> parseStep(const json& j, std::string& why) {
         kind = k;
     }
     if (kind.empty()) {
-        why = "no step kind (wait, frames, touch, tap, lifecycle, device, seed, screenshot, dump, log)";
+        why = "no step kind (wait, frames, touch, tap, lifecycle, device, randomSeed, screenshot, dump, log)";
         return std::nullopt;
     }
     for (const auto& [key, value] : j.items()) {
@@ -119,13 +119,13 @@ std::optional<HeadlessStep> parseStep(const json& j, std::string& why) {
             return std::nullopt;
         }
         s.text = v.get<std::string>();
-    } else if (kind == "seed") {
+    } else if (kind == "randomSeed") {
         s.kind = HeadlessStep::Kind::Seed;
         if (!v.is_number_unsigned()) {
-            why = "\"seed\" takes a whole number of at least 0";
+            why = "\"randomSeed\" takes a whole number of at least 0";
             return std::nullopt;
         }
-        s.seed = v.get<std::uint64_t>();
+        s.randomSeed = v.get<std::uint64_t>();
     } else if (kind == "screenshot" || kind == "dump") {
         s.kind = kind == "dump" ? HeadlessStep::Kind::Dump : HeadlessStep::Kind::Screenshot;
         if (!v.is_string() || !isPlainFileName(v.get<std::string>())) {
@@ -164,12 +164,12 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
                 return std::nullopt;
             }
             script.device = v.get<std::string>();
-        } else if (key == "seed") {
+        } else if (key == "randomSeed") {
             if (!v.is_number_unsigned()) {
-                error = "\"seed\" takes a whole number of at least 0";
+                error = "\"randomSeed\" takes a whole number of at least 0";
                 return std::nullopt;
             }
-            script.seed = v.get<std::uint64_t>();
+            script.randomSeed = v.get<std::uint64_t>();
         } else if (key == "scene") {
             if (!v.is_string()) {
                 error = "\"scene\" takes a scene file name";
@@ -276,7 +276,7 @@ public:
             app_.deviceDidChange();
             return true;
         case HeadlessStep::Kind::Seed:
-            Random::seed(s.seed);
+            Random::reseed(s.randomSeed);
             return true;
         case HeadlessStep::Kind::Screenshot:
             return screenshot(out_ / s.text);
@@ -400,7 +400,7 @@ int HeadlessDriver::run(const AppOptions& options) {
         return 2;
     }
     if (script->device) DeviceProfile::current() = *DeviceProfile::parse(*script->device);
-    Random::seed(script->seed.value_or(0));
+    Random::reseed(script->randomSeed.value_or(0));
 
     AppOptions o = options;
     o.headless = true;

@@ -27,12 +27,12 @@ struct HeadlessStep {
     CGPoint point;             // touch, tap: scene points
     LifecycleEvent lifecycle = LifecycleEvent::BecomeActive;
     std::string text;          // device text, file name, log text
-    std::uint64_t seed = 0;
+    std::uint64_t randomSeed = 0;
 };
 
 struct HeadlessScript {
     std::optional<std::string> device;
-    std::optional<std::uint64_t> seed;
+    std::optional<std::uint64_t> randomSeed;
     std::string scene;             // a scene file; empty: the host's start-up scene
     double step = 1.0 / 60;        // seconds per frame
     bool renderEveryFrame = true;  // false: draw only for screenshots

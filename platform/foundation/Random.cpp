@@ -5,11 +5,11 @@ namespace {
 // splitmix64-seeded xoshiro128**: small, fast and good enough for a game.
 class DefaultSource final : public RandomSource {
 public:
-    explicit DefaultSource(std::uint64_t seed) { reseed(seed); }
-    void reseed(std::uint64_t seed) {
+    explicit DefaultSource(std::uint64_t start) { reseed(start); }
+    void reseed(std::uint64_t start) {
         for (auto& w : s_) {
-            seed += 0x9E3779B97F4A7C15ull;
-            std::uint64_t z = seed;
+            start += 0x9E3779B97F4A7C15ull;
+            std::uint64_t z = start;
             z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
             z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
             w = static_cast<std::uint32_t>(z ^ (z >> 31));
@@ -43,7 +43,7 @@ void setSource(std::shared_ptr<RandomSource> source) {
     current() = source ? std::move(source) : std::make_shared<DefaultSource>(0x51A7C0DEull);
 }
 
-void seed(std::uint64_t s) { current() = std::make_shared<DefaultSource>(s); }
+void reseed(std::uint64_t s) { current() = std::make_shared<DefaultSource>(s); }
 
 std::uint32_t uniform32() { return current()->next32(); }
 

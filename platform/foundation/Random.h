@@ -16,7 +16,7 @@ namespace Random {
 // Replaces the source (none: back to the default seeded generator).
 void setSource(std::shared_ptr<RandomSource> source);
 // Reseeds the default generator and makes it the source.
-void seed(std::uint64_t seed);
+void reseed(std::uint64_t startValue);
 
 std::uint32_t uniform32();
 // Uniform in 0 ... bound - 1 without modulo bias (rejection); a bound of 0 gives 0.

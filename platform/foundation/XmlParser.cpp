@@ -21,24 +21,34 @@ size_t startTagEnd(std::string_view text, size_t nameOffset) {
     return std::string_view::npos;
 }
 
-void walk(const pugi::xml_node& node, std::string_view text, size_t limit, const XmlParser::StartElement& emit,
+// Document order without recursion, so that deeply nested input cannot exhaust the stack.
+void walk(const pugi::xml_node& root, std::string_view text, size_t limit, const XmlParser::StartElement& emit,
           bool& stopped) {
-    for (pugi::xml_node child = node.first_child(); child && !stopped; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (limit != std::string_view::npos) {
-            // On an error pugixml keeps a partial tree, the broken element included; report
-            // only elements whose start tag was complete before the error.
-            const std::ptrdiff_t at = child.offset_debug();
-            const size_t end = at < 0 ? std::string_view::npos : startTagEnd(text, static_cast<size_t>(at));
-            if (end == std::string_view::npos || end > limit) {
-                stopped = true;
-                return;
+    pugi::xml_node node = root.first_child();
+    while (node && !stopped) {
+        if (node.type() == pugi::node_element) {
+            if (limit != std::string_view::npos) {
+                // On an error pugixml keeps a partial tree, the broken element included; report
+                // only elements whose start tag was complete before the error.
+                const std::ptrdiff_t at = node.offset_debug();
+                const size_t end = at < 0 ? std::string_view::npos : startTagEnd(text, static_cast<size_t>(at));
+                if (end == std::string_view::npos || end > limit) {
+                    stopped = true;
+                    return;
+                }
+            }
+            XmlParser::Attributes attributes;
+            for (const pugi::xml_attribute& a : node.attributes()) attributes[a.name()] = a.value();
+            emit(node.name(), attributes);
+            if (node.first_child()) {
+                node = node.first_child();
+                continue;
             }
         }
-        XmlParser::Attributes attributes;
-        for (const pugi::xml_attribute& a : child.attributes()) attributes[a.name()] = a.value();
-        emit(child.name(), attributes);
-        walk(child, text, limit, emit, stopped);
+        // Next in document order: a sibling, else the nearest ancestor's sibling.
+        while (node && node != root && !node.next_sibling()) node = node.parent();
+        if (!node || node == root) break;
+        node = node.next_sibling();
     }
 }
 

@@ -222,6 +222,10 @@ CGPath CGPath::dashed(CGFloat phase, const std::vector<CGFloat>& lengths) const 
         period += l;
     }
     if (pattern.empty() || !(period > 0)) return *this;
+    // A pattern far finer than the path would make millions of dashes nobody could tell from a
+    // solid line: such a path stays solid.
+    constexpr CGFloat kMaxDashes = 20000;
+    if (!(length() / period * static_cast<CGFloat>(pattern.size()) <= kMaxDashes)) return *this;
     // An odd count repeats: (6) is 6 on, 6 off.
     if (pattern.size() % 2 == 1) {
         pattern.insert(pattern.end(), lengths.begin(), lengths.end());

@@ -38,12 +38,14 @@ public:
         return cls == "SKLabelNode" || SKNode::isKindOfClass(cls);
     }
 
-    const std::optional<std::string>& text() const { return text_; }
-    void setText(std::optional<std::string> t);
+    // Text, font name and font size are virtual so that game labels (drop-shadow, width-limited,
+    // number labels) keep their decorations in step when ordinary label code sets them.
+    virtual const std::optional<std::string>& text() const { return text_; }
+    virtual void setText(std::optional<std::string> t);
     const std::string& fontName() const { return fontName_; }
-    void setFontName(std::string n);
+    virtual void setFontName(std::string n);
     CGFloat fontSize() const { return fontSize_; }
-    void setFontSize(CGFloat s);
+    virtual void setFontSize(CGFloat s);
     UIColor fontColor() const { return fontColor_; }
     void setFontColor(UIColor c);
     UIColor color() const { return color_; }

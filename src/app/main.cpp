@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameClasses.h"
 #include "platform/app/Application.h"
+#include "platform/app/AudioEngine.h"
 #include "platform/app/HeadlessDriver.h"
 
 const char* quorvelVersion();
@@ -25,11 +27,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvel: %s\n%s\n", error.c_str(), AppOptions::usage().c_str());
         return 2;
     }
-    if (options->headless) return HeadlessDriver::run(*options);
+    registerGameClasses();
+    if (options->headless) {
+        // Headless runs are silent: every sound call is recorded for the state dumps instead.
+        AudioEngine::start(AudioEngine::Output::Recording);
+        return HeadlessDriver::run(*options);
+    }
     if (!options->applyDevice(error)) {
         std::fprintf(stderr, "quorvel: %s\n", error.c_str());
         return 2;
     }
+    AudioEngine::start(AudioEngine::Output::Device);
     Application app(*options);
     return app.run();
 }

@@ -91,7 +91,7 @@ uint32_t rgbAt(SDL_Surface* s, int x, int y) {
 
 TEST_F(Headless, RunsAScriptIntoFiles) {
     const int code = run(R"({
-        "seed": 7,
+        "randomSeed": 7,
         "steps": [
             {"frames": 3},
             {"tap": [0, 300]},

@@ -73,12 +73,12 @@ TEST_F(RandomTest, UnitClosedReachesBothEnds) {
 }
 
 TEST_F(RandomTest, SeedingRepeatsTheSequence) {
-    Random::seed(1234);
+    Random::reseed(1234);
     std::vector<std::uint32_t> first;
     for (int i = 0; i < 8; ++i) first.push_back(Random::uniform32());
-    Random::seed(1234);
+    Random::reseed(1234);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Random::uniform32(), first[i]);
-    Random::seed(1235);
+    Random::reseed(1235);
     EXPECT_NE(Random::uniform32(), first[0]);
     for (int i = 0; i < 1000; ++i) {
         const double u = Random::unitOpen();

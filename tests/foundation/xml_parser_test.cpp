@@ -60,4 +60,14 @@ TEST(XmlParserTest, AnErrorKeepsTheElementsBeforeIt) {
     }
 }
 
+TEST(XmlParserTest, DeepNestingDoesNotExhaustTheStack) {
+    std::string text;
+    const int depth = 200000;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    int seen = 0;
+    EXPECT_TRUE(XmlParser::parse(text, [&](std::string_view, const XmlParser::Attributes&) { ++seen; }));
+    EXPECT_EQ(seen, depth);
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ protected:
         Analytics::clearRecorded();
         FrameClock::reset(0);
         MainQueue::main().clear();
-        Random::seed(7);
+        Random::reseed(7);
         QVLSoundManager::resetBags();
         QVLUserSetting::setProvider(nullptr);
         engine_ = AudioEngine::start(AudioEngine::Output::Recording);

@@ -81,9 +81,9 @@ TEST_F(SoundTest, BagsPlayEveryFileOncePerCycle) {
     EXPECT_EQ(place, (std::set<std::string>{"WoodPlace1.mp3@1", "WoodPlace2.mp3@1", "WoodPlace3.mp3@1"}));
 
     // The order within a cycle comes from the process random source.
-    auto order = [&](std::uint64_t seed) {
+    auto order = [&](std::uint64_t start) {
         QVLSoundManager::resetBags();
-        Random::seed(seed);
+        Random::reseed(start);
         Played all;
         for (int i = 0; i < 5; ++i) {
             QVLSoundManager::playSound(QVLSoundType::whoosh);

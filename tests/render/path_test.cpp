@@ -45,6 +45,13 @@ TEST(CGPathTest, DashesFollowPatternAndPhase) {
     }
 }
 
+TEST(CGPathTest, APatternTooFineForThePathLeavesItSolid) {
+    // 1e-6 on, 1e-6 off over 100 points would be fifty million dashes.
+    const auto lines = line100().dashed(0, {1e-6, 1e-6}).flatten();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].points.size(), 2u);
+}
+
 TEST(CGPathTest, DashesTurnCornersAndCoverTheClosingEdge) {
     CGPath bend;
     bend.addLines({{0, 0}, {5, 0}, {5, 50}});

@@ -167,14 +167,14 @@ TEST_F(EmitterTest, SeededRunsRepeatAndCopiesKeepTheSettings) {
     ASSERT_TRUE(e);
     e->particlePositionRange = CGVector(50, 10);
     e->particleSpeedRange = 20;
-    Random::seed(7);
+    Random::reseed(7);
     e->advanceSimulationTime(0.5);
     ASSERT_FALSE(e->particles().empty());
 
     auto c = e->copy();
     EXPECT_TRUE(c->particles().empty());
     EXPECT_EQ(c->emittedCount(), 0);
-    Random::seed(7);
+    Random::reseed(7);
     c->advanceSimulationTime(0.5);
     ASSERT_EQ(c->particles().size(), e->particles().size());
     for (size_t i = 0; i < e->particles().size(); ++i) {

@@ -116,7 +116,7 @@ TEST(GeometryUtils, RandomDrawsMapTheSourceValues) {
 }
 
 TEST(GeometryUtils, IntegerRandomRangesReachBothEnds) {
-    Random::seed(7);
+    Random::reseed(7);
     std::set<std::int64_t> halfOpen, closed, minMax;
     for (int i = 0; i < 200; ++i) {
         halfOpen.insert(IntExt::random(IntRange{3, 5}));

@@ -1,6 +1,6 @@
 // sound-synth: writes every sound effect of the game and its looping music track as 16-bit mono
 // PCM WAV files into the folder given on the command line. Everything is synthesised from a fixed
-// recipe with a fixed noise seed, so two builds produce the same bytes.
+// recipe with a fixed noise start value, so two builds produce the same bytes.
 //
 //   sound-synth OUTPUT_FOLDER
 //
@@ -38,7 +38,7 @@ struct Buffer {
 // A small deterministic noise source (xorshift), independent of the C library.
 class Noise {
 public:
-    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
+    explicit Noise(std::uint32_t noiseStart) : state_(noiseStart ? noiseStart : 1u) {}
     double next() {  // uniform in [-1, 1)
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
@@ -87,13 +87,13 @@ void addBell(Buffer& b, double start, double f, double amp, double decay = 3.0) 
 }
 
 // A wood knock: a short noise strike exciting three damped resonances (modal synthesis).
-void addKnock(Buffer& b, double start, double f, double amp, std::uint32_t seed, double decay = 38.0) {
+void addKnock(Buffer& b, double start, double f, double amp, std::uint32_t noiseStart, double decay = 38.0) {
     static const double ratio[] = {1.0, 2.57, 4.21};
     static const double level[] = {1.0, 0.55, 0.25};
     for (int k = 0; k < 3; ++k)
         addTone(b, start, 0.25, f * ratio[k], f * ratio[k] * 0.985, 0.08, amp * level[k],
                 decay * (1 + 0.6 * k), 0.0008);
-    Noise noise(seed);
+    Noise noise(noiseStart);
     const int i0 = int(start * b.rate);
     const int n = int(0.012 * b.rate);
     double lp = 0;
@@ -106,8 +106,8 @@ void addKnock(Buffer& b, double start, double f, double amp, std::uint32_t seed,
 // Noise through a resonant band-pass whose centre glides from f0 to f1, under a rise-and-fall
 // envelope peaking at `peak` (0 to 1 of the length): the whoosh family.
 void addSweptNoise(Buffer& b, double start, double length, double f0, double f1, double q,
-                   double amp, double peak, std::uint32_t seed) {
-    Noise noise(seed);
+                   double amp, double peak, std::uint32_t noiseStart) {
+    Noise noise(noiseStart);
     const int i0 = int(start * b.rate);
     const int n = int(length * b.rate);
     double low = 0, band = 0;  // state-variable filter
@@ -262,9 +262,9 @@ Buffer createBlaster() {
     return b;
 }
 
-Buffer whoosh(double length, double f0, double f1, double peak, std::uint32_t seed) {
+Buffer whoosh(double length, double f0, double f1, double peak, std::uint32_t noiseStart) {
     Buffer b(length);
-    addSweptNoise(b, 0, length, f0, f1, 1.6, 1.0, peak, seed);
+    addSweptNoise(b, 0, length, f0, f1, 1.6, 1.0, peak, noiseStart);
     normalise(b, 0.8);
     fadeEdges(b);
     return b;
@@ -327,9 +327,9 @@ Buffer dragPushWood() {
     return b;
 }
 
-Buffer woodPlace(double f, std::uint32_t seed) {
+Buffer woodPlace(double f, std::uint32_t noiseStart) {
     Buffer b(0.22);
-    addKnock(b, 0, f, 1.0, seed, 42);
+    addKnock(b, 0, f, 1.0, noiseStart, 42);
     normalise(b, 0.85);
     fadeEdges(b);
     return b;

@@ -1,0 +1,34 @@
+// libFuzzer target for the scene-file loader: any bytes, read as a scene file, must load (or be
+// refused) without a crash, a leak or an unbounded loop, and the loaded tree must stand up to
+// the frame work every scene meets: its bounds, a draw list and a few frames of its actions.
+//
+//   scene_fuzz -max_total_time=60 -dict=fuzz/scene.dict found fuzz/corpus/scene
+#include <cstddef>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameClasses.h"
+#include "platform/foundation/Console.h"
+#include "platform/scene/SceneLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = [] {
+        Console::setEchoToStdout(false);
+        registerGameClasses();
+        return true;
+    }();
+    (void)ready;
+    const auto json = nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
+    if (!json.is_discarded()) {
+        if (SKNodePtr node = SceneLoader::nodeFromJson(json)) {
+            volatile CGFloat sink = node->calculateAccumulatedFrame().size.width;
+            (void)sink;
+            for (int frame = 0; frame < 3; ++frame) node->evaluateActions(1.0 / 60.0);
+            volatile std::size_t entries = buildDrawList(*node).size();
+            (void)entries;
+        }
+    }
+    Console::clear();
+    return 0;
+}
