@@ -1,0 +1,35 @@
+// libFuzzer target for reading a saved game: any bytes must give a game or none without a crash,
+// a leak, an unbounded loop or an unbounded allocation, through the same decoding as loading the
+// mode's file. A game that does come back must survive being saved and read again unchanged:
+// everything the reader lets through is something the writer can store.
+//
+//   boardinfo_fuzz -max_total_time=60 found/ fuzz/corpus/boardinfo
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "board/QVLBoardInfo.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/KeyedArchive.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        Console::setEchoToStdout(false);
+        return true;
+    }();
+    (void)quiet;
+    const auto archive = KeyedUnarchiver::fromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (archive) {
+        if (const auto info = boardInfoFromArchive(*archive)) {
+            KeyedArchiver again(QVLBoardInfoHelper::kClassName);
+            QVLBoardInfoHelper(*info).encodeWithCoder(again);
+            const auto reread = KeyedUnarchiver::fromBytes(again.data());
+            if (!reread) __builtin_trap();
+            const auto second = boardInfoFromArchive(*reread);
+            if (!second || !(*second == *info)) __builtin_trap();
+        }
+    }
+    // Kept console lines would outlive the run and set off the leak check on every input.
+    Console::clear();
+    return 0;
+}
