@@ -410,8 +410,31 @@ void Application::deviceDidChange() {
         view_->setFrame({0, 0, b.width, b.height});
         return;
     }
-    SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(b.width * zoom_))),
-                      std::max(1, static_cast<int>(std::lround(b.height * zoom_))));
+    const int w = std::max(1, static_cast<int>(std::lround(b.width * zoom_)));
+    const int h = std::max(1, static_cast<int>(std::lround(b.height * zoom_)));
+    if (options_.headless) {
+        // The offscreen driver keeps a window's surface at the size it was made with, so a
+        // headless window of another size is a new window; the GL context (and every texture
+        // in it) moves over to it.
+        int ow = 0, oh = 0;
+        SDL_GetWindowSize(window_, &ow, &oh);
+        if (ow != w || oh != h) {
+            SDL_Window* next = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                                SDL_GetWindowFlags(window_) | SDL_WINDOW_OPENGL);
+            if (next && SDL_GL_MakeCurrent(next, static_cast<SDL_GLContext>(glContext_)) == 0) {
+                SDL_DestroyWindow(window_);
+                window_ = next;
+            } else {
+                Console::line(std::string("app: cannot resize the headless window: ") + SDL_GetError());
+                if (next) {
+                    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
+                    SDL_DestroyWindow(next);
+                }
+            }
+        }
+    } else {
+        SDL_SetWindowSize(window_, w, h);
+    }
     windowResized();
 }
 

@@ -138,7 +138,15 @@ std::shared_ptr<TextureImage> decode(const Located& at) {
     }
     const auto bytes = readFile(at.path);
     if (!bytes) return nullptr;
-    SDL_Surface* natural = IMG_LoadSVG_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
+    // The SVG readers leave their stream open; each read closes its own.
+    const auto readSvg = [&bytes](auto&& load) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        if (!rw) return static_cast<SDL_Surface*>(nullptr);
+        SDL_Surface* surface = load(rw);
+        SDL_RWclose(rw);
+        return surface;
+    };
+    SDL_Surface* natural = readSvg([](SDL_RWops* rw) { return IMG_LoadSVG_RW(rw); });
     if (!natural) return nullptr;
     const int w = natural->w, h = natural->h;
     if (at.scale == 1 || w <= 0 || h <= 0) {
@@ -149,8 +157,7 @@ std::shared_ptr<TextureImage> decode(const Located& at) {
     SDL_FreeSurface(natural);
     const int pw = std::max(1, static_cast<int>(std::lround(w * at.scale)));
     const int ph = std::max(1, static_cast<int>(std::lround(h * at.scale)));
-    SDL_Surface* sized =
-        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), pw, ph);
+    SDL_Surface* sized = readSvg([pw, ph](SDL_RWops* rw) { return IMG_LoadSizedSVG_RW(rw, pw, ph); });
     if (!sized) return nullptr;
     // The width in points stays the file's own; a fractional scale may leave the height a
     // fraction of a pixel off.

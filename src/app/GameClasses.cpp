@@ -1,6 +1,11 @@
 #include "app/GameClasses.h"
 
+#include "ScenesAndNodes/QVLLeavesNode.h"
+#include "board/QVLShape.h"
 #include "libs_oxmira/BmFont/BitmapFontLabel.h"
+#include "zpsdk/ZPButton.h"
+#include "zpsdk/ZPProgressBar.h"
+#include "zpsdk/ZPScene.h"
 
 // Each class's registration lives with the class; this only calls them, once.
 void registerGameClasses() {
@@ -8,5 +13,11 @@ void registerGameClasses() {
     if (done) return;
     done = true;
     // Toolkit classes.
+    ZPProgressBar::registerClasses();
+    QVLLeavesNode::registerClasses();
+    ZPButton::registerClasses();
     BitmapFontLabel::registerClasses();
+    ZPScene::registerClasses();
+    // Board classes.
+    QVLShape::registerClasses();
 }

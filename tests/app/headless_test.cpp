@@ -149,6 +149,9 @@ TEST_F(Headless, DeviceStepsResizeTheDrawable) {
         ASSERT_TRUE(shot) << name;
         EXPECT_EQ(shot->w, w) << name;
         EXPECT_EQ(shot->h, h) << name;
+        // The whole new drawable is drawn, up to its far corners (the red background).
+        EXPECT_EQ(rgbAt(shot, w - 2, 1), 0xFF0000u) << name;
+        EXPECT_EQ(rgbAt(shot, 1, h - 2), 0xFF0000u) << name;
         SDL_FreeSurface(shot);
     }
 }
