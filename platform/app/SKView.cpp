@@ -79,6 +79,8 @@ void SKView::step(double dt) {
     ++frames_;
     const double now = FrameClock::now();
     MainQueue::main().drain(now);
+    // Overlays move on before the scene's update, so a scroll moves its node in this frame.
+    advanceSubviewFrames(now, dt);
     if (scene_ && !paused_) {
         auto scene = scene_;  // the scene may present another one during its own update
         scene->update(now);
@@ -114,7 +116,28 @@ bool SKView::render() {
     renderer_->render(*scene_, sceneToPixels(), pixelW_, pixelH_, scene_->backgroundColor(),
                       pixelsPerPoint());
     drawCalls_ = static_cast<size_t>(std::max(0, renderer_->drawCalls()));
+    renderOverlays(*this);
     return true;
+}
+
+void SKView::renderOverlays(UIView& parent) {
+    const CGSize s = bounds().size;
+    const CGFloat px = s.width > 0 ? pixelW_ / s.width : 1;
+    const CGFloat py = s.height > 0 ? pixelH_ / s.height : 1;
+    const auto views = parent.subviews();
+    for (const auto& v : views) {
+        if (v->isHidden()) continue;
+        if (SKNodePtr node = v->drawingNode()) {
+            // Drawing coordinates have y up from the bottom left; the view's points y down.
+            const CGAffineTransform t = CGAffineTransform{1, 0, 0, -1, 0, v->bounds().size.height}
+                                            .then(v->transformToRoot())
+                                            .then(CGAffineTransform::scale(px, py));
+            renderer_->render(*node, t, pixelW_, pixelH_, UIColor(0, 0, 0, 0), pixelsPerPoint(),
+                              false);
+            drawCalls_ += static_cast<size_t>(std::max(0, renderer_->drawCalls()));
+        }
+        renderOverlays(*v);
+    }
 }
 
 std::vector<std::uint8_t> SKView::readPixels() {
@@ -157,7 +180,7 @@ void SKView::touchMove(CGPoint p) {
     touch->update(UITouchPhase::Moved, toScene(p), p, currentTime());
     const TouchSet set{touch};
     if (overlayHasTouch_) {
-        if (auto v = overlayTaker_.lock()) v->touchesMoved(set);
+        if (auto v = overlayTaker_.lock()) v->dispatchTouchesMoved(set);
     } else {
         sceneTouchesMoved(set);
     }
@@ -174,7 +197,7 @@ void SKView::touchUp(CGPoint p) {
     const TouchSet set{touch};
     if (overlayHasTouch_) {
         overlayHasTouch_ = false;
-        if (auto v = overlayTaker_.lock()) v->touchesEnded(set);
+        if (auto v = overlayTaker_.lock()) v->dispatchTouchesEnded(set);
         overlayTaker_.reset();
     } else {
         sceneTouchesEnded(set);
@@ -191,7 +214,7 @@ void SKView::cancelTouch() {
     const TouchSet set{touch};
     if (overlayHasTouch_) {
         overlayHasTouch_ = false;
-        if (auto v = overlayTaker_.lock()) v->touchesCancelled(set);
+        if (auto v = overlayTaker_.lock()) v->dispatchTouchesCancelled(set);
         overlayTaker_.reset();
         // An overlay that forwarded the touch leaves the scene side to be cancelled too.
         if (sceneHasTouch_) sceneTouchesCancelled(set);

@@ -8,13 +8,14 @@
 // The anchor point decides which scene point sits at the view's centre (0.5, 0.5: the origin).
 // Scene y grows upwards, view y downwards.
 //
-// One frame (step): the frame clock advances, the main queue's due work runs, then
-// scene->update(currentTime), the action evaluation of the whole tree, the physics step, and
-// rendering when a drawable is attached.
+// One frame (step): the frame clock advances, the main queue's due work runs, the overlay views
+// advance (UIView::advanceFrame), then scene->update(currentTime), the action evaluation of the
+// whole tree, the physics step, and rendering when a drawable is attached: the scene, then what
+// the visible overlays draw (UIView::drawingNode) over it.
 //
 // Touch routing. One touch at a time (the mouse and the first finger are the same touch; a
 // second one is ignored while the first lasts). A touch beginning is offered to the overlay
-// views first (see UIView). When none takes it, the scene's draw list is walked from the front
+// views first (see UIView; they hear it through their dispatch entries). When none takes it, the scene's draw list is walked from the front
 // (highest accumulated z first; for equal z, later in tree order first) and the first node that
 //   - has isUserInteractionEnabled, and
 //   - holds the point: its content rectangle when it has content (sprites, labels, shapes),
@@ -110,6 +111,7 @@ public:
 
 private:
     CGPoint toScene(CGPoint viewPoint) const;
+    void renderOverlays(UIView& parent);
 
     std::shared_ptr<SKScene> scene_;
     bool multipleTouch_ = false;

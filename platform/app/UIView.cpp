@@ -39,16 +39,28 @@ void UIView::bringSubviewToFront(UIView* view) {
     subviews_.push_back(std::move(keep));
 }
 
-CGPoint UIView::convertToRoot(CGPoint p) const {
-    // The root's own origin is the window's, so only the views below it shift the point.
-    for (const UIView* v = this; v && v->superview_; v = v->superview_)
-        p = {p.x + v->frame_.origin.x, p.y + v->frame_.origin.y};
-    return p;
+CGAffineTransform UIView::transformToRoot() const {
+    // The root's own origin is the window's, so only the views below it move the point.
+    CGAffineTransform t;
+    for (const UIView* v = this; v && v->superview_; v = v->superview_) {
+        const CGFloat cx = v->frame_.size.width / 2, cy = v->frame_.size.height / 2;
+        t = t.then(CGAffineTransform::translation(-cx, -cy))
+                .then(v->transform_)
+                .then(CGAffineTransform::translation(cx + v->frame_.origin.x, cy + v->frame_.origin.y));
+    }
+    return t;
 }
 
-CGPoint UIView::convertFromRoot(CGPoint p) const {
-    const CGPoint origin = convertToRoot(CGPoint{});
-    return {p.x - origin.x, p.y - origin.y};
+CGPoint UIView::convertToRoot(CGPoint p) const { return transformToRoot().apply(p); }
+
+CGPoint UIView::convertFromRoot(CGPoint p) const { return transformToRoot().inverted().apply(p); }
+
+void UIView::advanceSubviewFrames(double currentTime, double dt) {
+    const auto views = subviews_;  // a view may rearrange the hierarchy in its frame
+    for (const auto& v : views) {
+        v->advanceFrame(currentTime, dt);
+        v->advanceSubviewFrames(currentTime, dt);
+    }
 }
 
 std::shared_ptr<UIView> UIView::offerTouchToSubviews(CGPoint rootPoint, const TouchSet& touches) {
@@ -59,7 +71,7 @@ std::shared_ptr<UIView> UIView::offerTouchToSubviews(CGPoint rootPoint, const To
         if (v->hidden_ || !v->userInteraction_) continue;
         if (!v->bounds().contains(v->convertFromRoot(rootPoint))) continue;
         if (auto inner = v->offerTouchToSubviews(rootPoint, touches)) return inner;
-        if (v->touchesBegan(touches)) return v;
+        if (v->dispatchTouchesBegan(touches)) return v;
     }
     return nullptr;
 }

@@ -221,7 +221,7 @@ struct Renderer::Impl {
     void quad(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1, double u0, double v0,
               double u1, double v1);
     void stencil(StencilOp op, int level);
-    void execute(int w, int h, UIColor clear);
+    void execute(int w, int h, UIColor clear, bool clearFirst);
 };
 
 Renderer::Impl::Impl() {
@@ -592,7 +592,7 @@ void Renderer::Impl::build(SKNode& root) {
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
-void Renderer::Impl::execute(int w, int h, UIColor clear) {
+void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     drawCalls = 0;
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
@@ -603,7 +603,7 @@ void Renderer::Impl::execute(int w, int h, UIColor clear) {
     glStencilMask(0xFF);
     glClearColor(clear.red * clear.alpha, clear.green * clear.alpha, clear.blue * clear.alpha, clear.alpha);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(clearFirst ? GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_STENCIL_BUFFER_BIT);
     if (commands.empty()) return;
 
     if (vertexArray) glBindVertexArray(vertexArray);
@@ -676,12 +676,12 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(SKNode& root, const CGAffineTransform& rootToPixels, int pixelWidth, int pixelHeight,
-                      UIColor clear, double screenScale) {
+                      UIColor clear, double screenScale, bool clearFirst) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return;
     impl_->rootToPixels = rootToPixels;
     impl_->screenScale = screenScale > 0 ? screenScale : 1;
     impl_->build(root);
-    impl_->execute(pixelWidth, pixelHeight, clear);
+    impl_->execute(pixelWidth, pixelHeight, clear, clearFirst);
 }
 
 int Renderer::drawCalls() const { return impl_->drawCalls; }

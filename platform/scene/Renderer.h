@@ -31,10 +31,11 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws root's tree; rootToPixels maps root coordinates to framebuffer pixels, y down with
-    // (0, 0) at the top left. The clear colour fills the frame first. screenScale is pixels per
+    // (0, 0) at the top left. The clear colour fills the frame first unless clearFirst is off
+    // (a tree drawn over what is there, the host's overlay views). screenScale is pixels per
     // point, the scale labels are rasterised at.
     void render(SKNode& root, const CGAffineTransform& rootToPixels, int pixelWidth, int pixelHeight,
-                UIColor clear, double screenScale);
+                UIColor clear, double screenScale, bool clearFirst = true);
     int drawCalls() const;  // of the last render
     // RGBA rows, top to bottom, of the bound framebuffer (the last frame before it is swapped).
     std::vector<std::uint8_t> readPixels(int w, int h) const;

@@ -1,6 +1,9 @@
 #include "app/GameClasses.h"
 
+#include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
+#include "OtherScripts/QVLNumbersGallery.h"
 #include "ScenesAndNodes/QVLLeavesNode.h"
+#include "ScenesAndNodes/QVLToolkitGallery.h"
 #include "board/QVLShape.h"
 #include "libs_oxmira/BmFont/BitmapFontLabel.h"
 #include "zpsdk/ZPButton.h"
@@ -18,6 +21,9 @@ void registerGameClasses() {
     ZPButton::registerClasses();
     BitmapFontLabel::registerClasses();
     ZPScene::registerClasses();
+    QVLScoreLabel::registerClasses();
+    QVLNumbersGallery::registerClasses();
+    QVLToolkitGallery::registerClasses();
     // Board classes.
     QVLShape::registerClasses();
 }
