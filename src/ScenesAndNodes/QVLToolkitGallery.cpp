@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "OtherFiles/Scripts/Labels/QVLLimitedLabel.h"
 #include "ScenesAndNodes/QVLLeavesNode.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/SKAction.h"
@@ -40,6 +41,10 @@ void QVLToolkitGallery::setUpPage() {
         leaves_ = leaves;
     }
     tapCount_ = std::dynamic_pointer_cast<SKLabelNode>(scene()->childNode("//galleryTapCount"));
+    // A width-limited label fits each text it is given.
+    if (auto label = std::dynamic_pointer_cast<SKLabelNode>(scene()->childNode("//limitedLabel"))) {
+        if (auto limited = QVLLimitedLabel::convertLabel(label)) limited->setText("A label held to 300 points wide");
+    }
     setUpButtons();
     setUpBars();
 }

@@ -9,7 +9,7 @@
 // "//gallerySound" (an on/off button), "//galleryLocked" and "//galleryGray" (disabled with the
 // looks in their user data), "//plainBar" and "//fancyBar" (progress bars; the fancy one's child
 // "separator" with its "indicator" lights at 0.5, and its fill turns "progress/fillHot" from 0.7),
-// "//leavesNode" (a leaves node).
+// "//leavesNode" (a leaves node), "//limitedLabel" (made width-limited, then given a text too long for its width).
 #pragma once
 
 #include <memory>
