@@ -4,6 +4,7 @@
 #include "OtherScripts/QVLNumbersGallery.h"
 #include "ScenesAndNodes/QVLLeavesNode.h"
 #include "ScenesAndNodes/QVLToolkitGallery.h"
+#include "board/QVLBoard.h"
 #include "board/QVLShape.h"
 #include "libs_oxmira/BmFont/BitmapFontLabel.h"
 #include "zpsdk/ZPButton.h"
@@ -26,4 +27,5 @@ void registerGameClasses() {
     QVLToolkitGallery::registerClasses();
     // Board classes.
     QVLShape::registerClasses();
+    QVLBoard::registerClasses();
 }

@@ -1,0 +1,285 @@
+// QVLBoard: the node that holds one game. The grid of slots with its two stock rows above, the
+// landed cells, the falling and the next piece, the row and column sums, the speed-level and
+// rainbow bars, the score display, the touch and fall state, the guided-game progress and a
+// mirror of the game for saving (boardInfo).
+//
+// A board is made by makeBoard for a game mode from its board scene: the scene's "mainNode"
+// children move into the board and setUpBoardNodes binds the named ones. The owner then stores a
+// QVLBoardInfo (a new game or a saved one) and calls applyBoardInfo, which builds the grid. Every
+// other board operation places its nodes with positionOfGrid and snappedPositionOfShape.
+//
+// Ownership: the board owns its node tree and keeps strong handles to the nodes it binds (they
+// also sit in the tree). touchBeganOnShape and delegate are weak. Closures the board hands to
+// buttons and actions hold it weakly and do nothing once it is gone.
+//
+// Grid coordinates: x counts columns from 0 at the left, y rows from 0 at the bottom; rows
+// heightMapSize and heightMapSize + 1 are the stock rows where a new piece waits.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "OtherFiles/Scripts/Labels/QVLNumberNode.h"
+#include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
+#include "board/QVLBoardDelegate.h"
+#include "board/QVLBoardInfo.h"
+#include "board/QVLGameSupporterType.h"
+#include "board/QVLShape.h"
+#include "platform/app/UIImage.h"
+#include "platform/scene/SKCropNode.h"
+#include "platform/scene/SKNode.h"
+#include "player/QVLBoardConst.h"
+#include "player/QVLFirebaseConfig.h"
+#include "player/QVLGameMode.h"
+#include "zpsdk/ZPButton.h"
+#include "zpsdk/ZPProgressBar.h"
+
+class QVLBoard : public SKNode {
+public:
+    // The automatic fall of the current piece.
+    enum class movingShapeState { waiting, starting, moving, stopping, ended };
+
+    // A stamp threshold and the value that applies from it on.
+    using DurationStep = std::pair<int, double>;
+    using Completion = std::function<void()>;
+
+    // The congratulation on show: its sprite, count, pending stamps and completion.
+    struct CongratulationOnShow {
+        std::shared_ptr<SKSpriteNode> sprite;
+        int count = 0;
+        int pendingStamps = 0;
+        Completion completion;
+    };
+
+    // Every field at its default; reads the speed table and the stamps per rainbow piece from
+    // remote configuration (a later change of configuration reaches the next board).
+    QVLBoard();
+    ~QVLBoard() override;  // "deinit QVLBoard"
+
+    std::string_view className() const override { return "QVLBoard"; }
+    bool isKindOfClass(std::string_view cls) const override {
+        return cls == "QVLBoard" || SKNode::isKindOfClass(cls);
+    }
+    // The board classes for node search (boards come from code, never from a scene file) and the
+    // classes a board scene holds. Idempotent.
+    static void registerClasses();
+
+    // The board of the mode (relax, tetris and match3 have their own classes; every other value
+    // the plain board). With a scene file that loads and has a direct child "mainNode": its labels
+    // with a "shadowConfig" child become drop-shadow labels, the children of "mainNode" move into
+    // the board in order, unpaused, and the board is unpaused. Then the set-up of the board's
+    // class runs, with or without scene nodes.
+    static std::shared_ptr<QVLBoard> makeBoard(QVLGameMode mode, const std::optional<std::string>& sceneFileName);
+
+    // ---- Set-up and construction ------------------------------------------------------------
+    // Binds the scene's named nodes (see QVLBoard.cpp); missing ones are skipped. Run once by
+    // makeBoard, before the board has a parent.
+    virtual void setUpBoardNodes();
+    // Takes the game from boardInfo (which the owner stores first): sizes, rainbow counters and
+    // play time, the stamp count on the score label, the grid (buildBoard) and the rainbow offer.
+    virtual void applyBoardInfo();
+    // Sum labels, slots, stock rows, the landed pieces, the current and next piece, the sums.
+    void buildBoard();
+    // Grid origin and pitch from the scene's markers, and the crop node over the cell area.
+    void setUpBoardCrop();
+
+    // ---- Grid geometry ----------------------------------------------------------------------
+    // The board point of the centre of grid cell (x, y); the two stock rows lie half a pitch
+    // below and above the place of the current piece.
+    virtual CGPoint positionOfGrid(int x, int y) const;
+    // The same for fractional grid coordinates (a piece between rows). Mixed whole and real
+    // arguments do not compile: the caller says which form it means.
+    virtual CGPoint positionOfGrid(double x, double y) const;
+    // Where the piece node stands, in its parent's coordinates, so that its cells sit on their
+    // slots at its grid place. (0, 0) for a piece without cells or a place without a slot.
+    virtual CGPoint snappedPositionOfShape(const QVLShape& piece) const;
+
+    // ---- Landing geometry -------------------------------------------------------------------
+    // The columns the falling piece can still reach from the rows it overlaps, with the landing
+    // cell of each (current column first, then left outward, then right outward).
+    virtual void computeDropCases(QVLShape& piece);
+    // The landing cell in the piece's current column, sliding down from its current row; none
+    // when it cannot land there. The piece's place is left as it was.
+    virtual std::optional<std::pair<int, int>> findLandingRow(QVLShape& piece);
+    // Starts the drop move of a piece to its landing cell; when the move ends the landing runs
+    // (finishLandingMove), which then runs the completion.
+    virtual void moveShapeToLanding(const std::shared_ptr<QVLShape>& piece, int x, int y, Completion completion);
+    // The slot at a grid cell, including the two stock rows; none outside.
+    virtual std::shared_ptr<QVLBoardCellMold> cellMoldAt(int x, int y) const;
+    // Recomputes every row and column sum and shows it on its label.
+    virtual void updateLineSums();
+
+    // ---- Steps built elsewhere; these are their safe forms ------------------------------------
+    // Puts the landed piece's cells on the board; here it only runs the completion.
+    virtual void finishLandingMove(const std::shared_ptr<QVLShape>& piece, Completion completion);
+    // The guided game's drag arrow; nothing here.
+    virtual void updateDragHint() {}
+    // Rainbow booster: the reward-video offer, the piece waiting on the bar, the video and the
+    // rainbow piece itself; nothing here.
+    virtual void updateRainbowOffer(bool videoAvailable) { (void)videoAvailable; }
+    virtual void createRainbowBarPiece() {}
+    virtual void rainbowVideoButtonTapped() {}
+    virtual void createMagicShape() {}
+    // The get button's action: with a full bar the collected stamps are spent on a rainbow piece.
+    void takeRainbowPiece();
+
+    // ---- Touch ------------------------------------------------------------------------------
+    virtual void enableTouch();
+    // The scene's touches were cancelled: touch goes back to its enabled state when the
+    // cancelled touch was on the current piece.
+    void cancelTouches();
+
+    // Reads the congratulation image names of the board scene (".//congratulationSystem").
+    virtual void loadCongratulationSystem();
+
+    // The stamp count of the game (0 and ignored without a board info).
+    int stamp10() const { return boardInfo ? boardInfo->stamp10 : 0; }
+    void setStamp10(int value) {
+        if (boardInfo) boardInfo->stamp10 = value;
+    }
+
+    // ---- Timing and automatic fall ------------------------------------------------------------
+    movingShapeState shapeState = movingShapeState::waiting;
+    double timeCount = 0;      // seconds in the current fall state
+    double shapeSpeed = 1.0;   // seconds per row at the current speed level
+    int shapeSpeedLevel = 0;   // index into shapeSpeedLevelsDetail; 0: no timed fall
+    QVLSpeedTable shapeSpeedLevelsDetail;
+    double dropUpdateDuration = 0.02;
+    double delayStartDuration = 1.0;
+    std::vector<DurationStep> delayStartDurationList{{0, 1.0}, {20, 0.8}, {40, 0.6}, {60, 0.5}, {80, 0.4}};
+    double delayEndDuration = 0.5;
+    std::vector<DurationStep> delayEndDurationList{{0, 0.5}, {40, 0.4}, {80, 0.3}, {120, 0.2}, {150, 0.1}};
+    double currentDuration = 0;  // time of the previous frame (the owner writes it)
+    double tempUpdateTime = 0;   // time of the current frame (the owner writes it)
+    double totalPlayTime = 0;    // seconds played
+
+    // ---- Touch and drag -------------------------------------------------------------------------
+    bool touchIsEnable = false;
+    std::weak_ptr<QVLShape> touchBeganOnShape;
+    double touchBeganTime = 0;
+    CGPoint firstTouchPoint;
+    CGPoint lastUpdatedPoint;
+    int moveDirection = 0;
+    bool longDragChecked = false;
+    std::string detectLongDragActionKey = "detectLongDragActionKey";
+    bool isTapOnSceen = true;
+    std::string detectTapOnSceenActionKey = "detectTapOnSceenActionKey";
+    CGFloat movedFarMinDistant = 10;
+    bool isFirstDropFrame = false;
+    int dropFramCount = 0;
+
+    // ---- Grid, pieces and game state --------------------------------------------------------------
+    int widthMapSize = 0;
+    int heightMapSize = 0;
+    std::vector<std::vector<std::shared_ptr<QVLBoardCellMold>>> map;       // [x][y]
+    std::vector<std::vector<std::shared_ptr<QVLBoardCellMold>>> stockMap;  // [x][stock row]
+    std::vector<std::vector<std::shared_ptr<QVLCell>>> cellsOnBoard;      // [x][y], null: empty
+    std::vector<std::shared_ptr<QVLShape>> shapesOnBoard;
+    std::shared_ptr<QVLShape> currentShape;
+    std::shared_ptr<QVLShape> nextShape;
+    std::vector<int> currentShapeDroppableCases;
+    std::vector<std::pair<int, int>> currentShapeDropPosition;
+    std::vector<int> currentShapeAllCases;
+    std::vector<int> allYPosCases;
+    CGPoint positionOfFirstCell;
+    CGFloat scaleRatio = 1.0;
+    CGSize boardSize;
+    bool firstDestroyCell = true;
+    bool isRemoving = false;
+    bool gameWasLose = false;
+    bool didContinue = false;
+    std::optional<QVLBoardInfo> boardInfo;
+    std::optional<QVLTurnInfo> currentTurn;
+    std::shared_ptr<UIImage> shareImage;
+    std::weak_ptr<QVLBoardDelegate> delegate;
+
+    // ---- Scripted tutorial (no flow starts it) ---------------------------------------------------
+    bool startWithTutorial = false;
+    std::vector<QVLShapeInfo> tutorialShapes;
+    int tutorialStepIndex = -1;
+    int tutorialTurnCount = 0;
+    int tutorialAteTurnCount = 0;
+    int tutorialLastAteTurnIndex = -1;
+    SKNodePtr tutorialNode;
+    std::vector<std::shared_ptr<QVLShape>> tutorialRightShadow;
+    bool tutorialCompleteStep0_0 = false;
+    bool tutorialStep0_1DidShow = false;
+
+    // ---- Guided game ------------------------------------------------------------------------------
+    bool startWithGameSupporter = false;
+    int gameSupporterStepIndex = -1;
+    std::vector<int> gameSupporterLimitCases;  // empty: every column
+    SKNodePtr gameSupporterDragHintNode;
+    std::optional<QVLGameSupporterType> gameSupporterIsShowing;
+    bool didShowGS_SpeedUp = false;
+    bool didShowGS_SpeedUp_Congra = false;
+    bool didShowGS_RainbowBlock = false;
+    bool didShowGS_RainbowVideo = false;
+
+    // ---- Rainbow booster --------------------------------------------------------------------------
+    int magicShapeCreatedCount = 0;
+    int magicShapeLimit = 9;
+    bool magicShapeRewardVideoAllow = true;
+    bool isShowingMagicShapeAnimation = false;
+    std::shared_ptr<QVLShape> magicShapeOnProgressBar;
+    std::shared_ptr<ZPProgressBar> magicShapeProgressBar;
+    SKNodePtr magicShapeGrid;
+    std::shared_ptr<ZPButton> magicShapeRewardButton;
+    std::shared_ptr<ZPButton> magicShapeGetButton;
+    CGPoint magicShapePosition{-700, 400};
+    CGFloat magicShapeScaleRatio = 0.75;
+
+    // ---- Score nodes and piece places ---------------------------------------------------------------
+    SKNodePtr stamp10Icon = SKNode::make();
+    SKNodePtr levelIcon = SKNode::make();
+    SKNodePtr currentShapeMold = SKNode::make();
+    SKNodePtr nextShapeMold = SKNode::make();
+    CGFloat nextShapeScaleRatio = 1.0;
+    CGPoint repareShapePosition{-700, 400};
+    std::shared_ptr<SKCropNode> boardCropNode = SKNode::make<SKCropNode>();
+    SKNodePtr boardCropCenterNode = SKNode::make();
+    std::vector<std::shared_ptr<QVLNumberNode>> columnNumberLabels;
+    std::vector<std::shared_ptr<QVLNumberNode>> rowNumberLabels;
+    std::shared_ptr<QVLScoreLabel> scoreLabel;
+    std::shared_ptr<QVLScoreLabel> levelLabel;
+    std::shared_ptr<ZPProgressBar> levelProgressBar;
+    bool levelProgressBar_DidShowMaxProgressBar = false;
+
+    // ---- Congratulations ----------------------------------------------------------------------------
+    std::vector<std::string> congratulationClearAllNames;
+    std::vector<std::vector<std::string>> congratulationMultilineNames;    // index: line count
+    std::vector<std::vector<std::string>> congratulationComboStreakNames;  // index: pass count
+    std::string congratulationParticleName;
+    std::vector<int> congratulationClearAllIndexes;
+    std::vector<std::vector<int>> congratulationMultilineIndexes;
+    std::vector<std::vector<int>> congratulationComboStreakIndexes;
+    std::optional<CongratulationOnShow> currentCongratulationSprite;
+
+    // Never switched on.
+    bool isSameTetrisStyle = false;
+    bool countPreviewEnable = false;
+
+protected:
+    std::shared_ptr<QVLBoard> selfBoard() { return std::static_pointer_cast<QVLBoard>(shared_from_this()); }
+
+private:
+    struct Fit {
+        bool outOfRange = false;
+        bool inStock = false;
+        bool blocked = false;
+        bool fits() const { return !outOfRange && !inStock && !blocked; }
+    };
+    Fit fitAt(const QVLShape& piece, int x, int y) const;
+    // The snapped position of the piece at another grid place, in the coordinates of `into`.
+    CGPoint snappedPosition(const QVLShape& piece, int shapeX, int shapeY, const SKNode* into) const;
+    // Binds a progress bar of the scene with its head cropped to the bar's mask.
+    std::shared_ptr<ZPProgressBar> setUpProgressBar(std::string_view name, bool isRainbowBar);
+    void buildNumberLabels();
+    void buildSlots();
+    void placeSavedPieces();
+};

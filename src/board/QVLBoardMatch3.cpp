@@ -1,0 +1,1 @@
+#include "board/QVLBoardMatch3.h"

@@ -1,0 +1,130 @@
+// Shared set-up of the board tests: a data folder of its own (user defaults), a quiet console, a
+// fixed random source, the cell pitch put back, no rewarded video, the board fixtures reachable as
+// resources, and small helpers to build boards from text pictures of landed cells.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameClasses.h"
+#include "board/QVLBoard.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Random.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SKAction.h"
+#include "player/QVLBoardConst.h"
+#include "zpsdk/ZPAds/ZPRewarded.h"
+
+inline constexpr const char* kBoardFixtureScene = "BoardFixture.sks";
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-board-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        Paths::setDataRoot(dir_.string());
+        Console::setEchoToStdout(false);
+        Console::clear();
+        Random::reseed(7);
+        roots_ = Resources::roots();
+        std::vector<std::string> roots{std::string(QV_TEST_DATA) + "/board"};
+        roots.insert(roots.end(), roots_.begin(), roots_.end());
+        Resources::setRoots(roots);
+        registerGameClasses();
+        savedPitch_ = cellPitch;
+        savedScale_ = boardScale;
+        cellPitch = {84, 84};
+        boardScale = 1.0;
+        ZPRewarded::shared().setVideoReadyOverride(false);
+    }
+    void TearDown() override {
+        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        cellPitch = savedPitch_;
+        boardScale = savedScale_;
+        Resources::setRoots(roots_);
+        UserDefaults::standard().flush();
+        UserDefaults::resetStandard();
+        Paths::setDataRoot("");
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        Console::setEchoToStdout(true);
+    }
+
+    static int consoleLinesContaining(const std::string& fragment) {
+        int n = 0;
+        for (const auto& l : Console::lines()) n += l.find(fragment) != std::string::npos;
+        return n;
+    }
+
+    // Runs a node's actions for a number of equal frames.
+    static void advance(SKNode& node, double seconds, int frames = 1) {
+        for (int i = 0; i < frames; ++i) node.evaluateActions(seconds / frames);
+    }
+
+    // A board of the fixture scene with a new game of the given size applied.
+    static std::shared_ptr<QVLBoard> fixtureBoard(QVLBoardInfo info) {
+        auto board = QVLBoard::makeBoard(info.gameMode, kBoardFixtureScene);
+        board->boardInfo = std::move(info);
+        board->applyBoardInfo();
+        return board;
+    }
+
+    // A scene-less board of w x h with the default pitch, first cell at (0, 0) and the stock rows
+    // above the grid (the current-piece place one and a half rows above the top row).
+    static std::shared_ptr<QVLBoard> plainBoard(int w, int h) {
+        auto board = QVLBoard::makeBoard(QVLGameMode::classic, std::nullopt);
+        board->currentShapeMold->setPosition({0, (h + 0.5) * 84});
+        board->boardInfo = QVLBoardInfo(QVLGameMode::classic, w, h);
+        board->applyBoardInfo();
+        return board;
+    }
+
+    // Lands single cells on a board from a picture: the first text is the top grid row, '.' an
+    // empty cell, a digit a cell of that number (each its own piece).
+    static void landCells(QVLBoard& board, const std::vector<std::string>& rows) {
+        const int h = int(rows.size());
+        for (int r = 0; r < h; ++r) {
+            const int y = h - 1 - r;
+            for (int x = 0; x < int(rows[r].size()); ++x) {
+                const char c = rows[r][x];
+                if (c == '.') continue;
+                QVLShapeInfo info;
+                info.cells.push_back({0, 0, c - '0', QVLCellType::normal});
+                info.shapeXPosition = x;
+                info.shapeYPosition = y;
+                auto piece = QVLShape::make(info);
+                auto cell = piece->cells.front();
+                cell->removeFromParent();
+                board.addChild(cell);
+                cell->setPosition(board.positionOfGrid(x, y));
+                board.cellsOnBoard[x][y] = cell;
+                board.shapesOnBoard.push_back(piece);
+            }
+        }
+    }
+
+    // A piece record from (local x, local y, number) triples at a grid place.
+    static QVLShapeInfo piece(std::vector<QVLCellInfo> cells, int x = 0, int y = 0, int colorIndex = 1) {
+        QVLShapeInfo info;
+        info.cells = std::move(cells);
+        info.shapeXPosition = x;
+        info.shapeYPosition = y;
+        info.colorIndex = colorIndex;
+        return info;
+    }
+
+    std::filesystem::path dir_;
+
+private:
+    std::vector<std::string> roots_;
+    CGSize savedPitch_;
+    CGFloat savedScale_ = 1.0;
+};
