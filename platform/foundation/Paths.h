@@ -17,7 +17,7 @@ std::string dataRoot();   // empty: none set
 unsigned generation();    // bumped by every setDataRoot
 
 // Base directories: the XDG variable when it holds an absolute path (a relative or empty value is
-// ignored, as the XDG spec says), otherwise ~/.local/share, ~/.config, ~/.local/state, ~/.cache.
+// ignored, as the XDG base-directory rules say), otherwise ~/.local/share, ~/.config, ~/.local/state, ~/.cache.
 std::string dataHome();
 std::string configHome();
 std::string stateHome();

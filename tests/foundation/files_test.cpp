@@ -106,7 +106,7 @@ TEST_F(PathsTest, XdgVariablesAndTheirDefaults) {
         SCOPED_TRACE(r.variable);
         setenv(r.variable, path("xdg").c_str(), 1);
         EXPECT_EQ(r.base(), path("xdg"));
-        setenv(r.variable, "relative/dir", 1);  // the XDG spec says to ignore it
+        setenv(r.variable, "relative/dir", 1);  // the XDG base-directory rules say to ignore it
         EXPECT_EQ(r.base(), dir_.string() + r.homeDefault);
         setenv(r.variable, "", 1);
         EXPECT_EQ(r.base(), dir_.string() + r.homeDefault);
