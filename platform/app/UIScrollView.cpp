@@ -106,7 +106,7 @@ bool UIScrollView::dispatchTouchesBegan(const TouchSet& touches) {
 }
 
 void UIScrollView::dispatchTouchesMoved(const TouchSet& touches) {
-    if (!touch_ || touches.empty() || touches.front() != touch_) {
+    if (!isOwnTouch(touches)) {
         UIView::dispatchTouchesMoved(touches);
         return;
     }
@@ -134,33 +134,37 @@ void UIScrollView::dispatchTouchesMoved(const TouchSet& touches) {
 }
 
 void UIScrollView::dispatchTouchesEnded(const TouchSet& touches) {
-    if (!touch_ || touches.empty() || touches.front() != touch_) {
+    if (!isOwnTouch(touches)) {
         UIView::dispatchTouchesEnded(touches);
         return;
     }
-    const double time = touch_->timestamp();
-    const CGPoint p = localPoint(touches);
-    touch_.reset();
-    if (forResponder_) {
-        forResponder_ = false;
-        touchesEnded(touches);
-    }
-    release(time, p, true);
+    finishOwnTouch(touches, true);
 }
 
 void UIScrollView::dispatchTouchesCancelled(const TouchSet& touches) {
-    if (!touch_ || touches.empty() || touches.front() != touch_) {
+    if (!isOwnTouch(touches)) {
         UIView::dispatchTouchesCancelled(touches);
         return;
     }
+    finishOwnTouch(touches, false);
+}
+
+bool UIScrollView::isOwnTouch(const TouchSet& touches) const {
+    return touch_ && !touches.empty() && touches.front() == touch_;
+}
+
+// The finger of the scroll's own touch lifted (ended) or was taken away: the view's own touch
+// methods hear of it when they had the touch, then the content is let go.
+void UIScrollView::finishOwnTouch(const TouchSet& touches, bool ended) {
     const double time = touch_->timestamp();
     const CGPoint p = localPoint(touches);
     touch_.reset();
     if (forResponder_) {
         forResponder_ = false;
-        touchesCancelled(touches);
+        if (ended) touchesEnded(touches);
+        else touchesCancelled(touches);
     }
-    release(time, p, false);
+    release(time, p, ended);
 }
 
 // ---- Dragging -----------------------------------------------------------------------------

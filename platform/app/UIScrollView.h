@@ -130,6 +130,8 @@ private:
     void dragTo(CGPoint at);
     // ended: the finger lifted (a fling may follow); otherwise the touch was cancelled.
     void release(double time, CGPoint at, bool ended);
+    bool isOwnTouch(const TouchSet& touches) const;
+    void finishOwnTouch(const TouchSet& touches, bool ended);
     void stopMotion();
     void moveTo(CGPoint offset);  // sets the offset and tells the delegate, keeps the motion
     double rubberBand(double overshoot, double dimension) const;

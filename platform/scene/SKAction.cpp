@@ -343,17 +343,19 @@ private:
     std::optional<Channel> x_, y_;
 };
 
-class RotateAction final : public SKAction {
+// One number property of every node (rotation, alpha, speed) run to a value or by a change.
+template <CGFloat (SKNode::*Get)() const, void (SKNode::*Set)(CGFloat)>
+class PropertyAction final : public SKAction {
 public:
-    RotateAction(Channel c, double seconds) : c_(c) { duration_ = seconds; }
+    PropertyAction(Channel c, double seconds) : c_(c) { duration_ = seconds; }
     std::unique_ptr<Instance> instantiate() const override { return std::make_unique<Inst>(*this); }
 
 private:
     struct Inst final : TimedInstance {
-        explicit Inst(const RotateAction& a) : TimedInstance(a), c(a.c_) {}
-        void begin(SKNode& node) override { c.start = node.zRotation(); }
+        explicit Inst(const PropertyAction& a) : TimedInstance(a), c(a.c_) {}
+        void begin(SKNode& node) override { c.start = (node.*Get)(); }
         void update(SKNode& node, double p) override {
-            node.setZRotation(c.next(node.zRotation(), p, last));
+            (node.*Set)(c.next((node.*Get)(), p, last));
             last = p;
         }
         Channel c;
@@ -361,6 +363,9 @@ private:
     };
     Channel c_;
 };
+using RotateAction = PropertyAction<&SKNode::zRotation, &SKNode::setZRotation>;
+using FadeAction = PropertyAction<&SKNode::alpha, &SKNode::setAlpha>;
+using SpeedAction = PropertyAction<&SKNode::speed, &SKNode::setSpeed>;
 
 // Scale "by" multiplies: it runs from the start scale to start × factor.
 class ScaleAction final : public SKAction {
@@ -388,44 +393,6 @@ private:
     };
     std::optional<CGFloat> x_, y_;
     bool multiply_;
-};
-
-class FadeAction final : public SKAction {
-public:
-    FadeAction(Channel c, double seconds) : c_(c) { duration_ = seconds; }
-    std::unique_ptr<Instance> instantiate() const override { return std::make_unique<Inst>(*this); }
-
-private:
-    struct Inst final : TimedInstance {
-        explicit Inst(const FadeAction& a) : TimedInstance(a), c(a.c_) {}
-        void begin(SKNode& node) override { c.start = node.alpha(); }
-        void update(SKNode& node, double p) override {
-            node.setAlpha(c.next(node.alpha(), p, last));
-            last = p;
-        }
-        Channel c;
-        double last = 0;
-    };
-    Channel c_;
-};
-
-class SpeedAction final : public SKAction {
-public:
-    SpeedAction(Channel c, double seconds) : c_(c) { duration_ = seconds; }
-    std::unique_ptr<Instance> instantiate() const override { return std::make_unique<Inst>(*this); }
-
-private:
-    struct Inst final : TimedInstance {
-        explicit Inst(const SpeedAction& a) : TimedInstance(a), c(a.c_) {}
-        void begin(SKNode& node) override { c.start = node.speed(); }
-        void update(SKNode& node, double p) override {
-            node.setSpeed(c.next(node.speed(), p, last));
-            last = p;
-        }
-        Channel c;
-        double last = 0;
-    };
-    Channel c_;
 };
 
 // Sprites only; on other nodes the action just takes its time.

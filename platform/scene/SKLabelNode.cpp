@@ -175,6 +175,13 @@ std::shared_ptr<SKLabelNode> SKLabelNode::withFontNamed(std::string fontName) {
     return l;
 }
 
+template <class T>
+void SKLabelNode::change(T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    invalidate();
+}
+
 void SKLabelNode::invalidate() {
     layout_.reset();
     rasterScale_ = 0;  // the raster's image is kept and refilled
@@ -186,41 +193,13 @@ void SKLabelNode::setText(std::optional<std::string> t) {
     attributed_.reset();
     invalidate();
 }
-void SKLabelNode::setFontName(std::string n) {
-    if (n == fontName_) return;
-    fontName_ = std::move(n);
-    invalidate();
-}
-void SKLabelNode::setFontSize(CGFloat s) {
-    if (s == fontSize_) return;
-    fontSize_ = s;
-    invalidate();
-}
-void SKLabelNode::setFontColor(UIColor c) {
-    if (c == fontColor_) return;
-    fontColor_ = c;
-    invalidate();
-}
-void SKLabelNode::setHorizontalAlignmentMode(SKLabelHorizontalAlignmentMode m) {
-    if (m == hAlign_) return;
-    hAlign_ = m;
-    invalidate();
-}
-void SKLabelNode::setVerticalAlignmentMode(SKLabelVerticalAlignmentMode m) {
-    if (m == vAlign_) return;
-    vAlign_ = m;
-    invalidate();
-}
-void SKLabelNode::setNumberOfLines(int n) {
-    if (n == numberOfLines_) return;
-    numberOfLines_ = n;
-    invalidate();
-}
-void SKLabelNode::setPreferredMaxLayoutWidth(CGFloat w) {
-    if (w == preferredMaxLayoutWidth_) return;
-    preferredMaxLayoutWidth_ = w;
-    invalidate();
-}
+void SKLabelNode::setFontName(std::string n) { change(fontName_, std::move(n)); }
+void SKLabelNode::setFontSize(CGFloat s) { change(fontSize_, s); }
+void SKLabelNode::setFontColor(UIColor c) { change(fontColor_, c); }
+void SKLabelNode::setHorizontalAlignmentMode(SKLabelHorizontalAlignmentMode m) { change(hAlign_, m); }
+void SKLabelNode::setVerticalAlignmentMode(SKLabelVerticalAlignmentMode m) { change(vAlign_, m); }
+void SKLabelNode::setNumberOfLines(int n) { change(numberOfLines_, n); }
+void SKLabelNode::setPreferredMaxLayoutWidth(CGFloat w) { change(preferredMaxLayoutWidth_, w); }
 void SKLabelNode::setAttributedText(std::optional<AttributedText> a) {
     if (a) text_ = a->text;
     attributed_ = std::move(a);

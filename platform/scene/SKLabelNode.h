@@ -80,6 +80,9 @@ public:
 
 private:
     void invalidate();
+    // Sets a property that shapes the text; a new value drops the layout.
+    template <class T>
+    void change(T& field, T value);
     struct Layout;
     const Layout& layout() const;
 

@@ -15,4 +15,8 @@ public:
     // touches. With a duration above 0 the emitter leaves its parent once that time has run.
     static std::shared_ptr<SKEmitterNode> createEmitter(std::string_view fileNamed, CGPoint position,
                                                         float zPosition, double durationSeconds);
+    // The emitter of the file placed at the position, it and its particles at zPosition, taking no
+    // touches; none when the file cannot be loaded. The factories start from it.
+    static std::shared_ptr<SKEmitterNode> placedEmitter(std::string_view fileNamed, CGPoint position,
+                                                        float zPosition);
 };

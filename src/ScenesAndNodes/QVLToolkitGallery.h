@@ -34,8 +34,6 @@ public:
 
     void advance(double dt) override;
 
-    int taps() const { return taps_; }
-
 private:
     void setUpPage();
     void setUpButtons();

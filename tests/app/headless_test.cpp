@@ -12,6 +12,7 @@
 
 #include "platform/app/HeadlessDriver.h"
 #include "platform/foundation/Console.h"
+#include "support/Images.h"
 #include "platform/scene/SKSpriteNode.h"
 
 namespace fs = std::filesystem;
@@ -80,15 +81,6 @@ protected:
     DeviceProfile savedDevice;
 };
 
-// The colour of the pixel at (x, y) of an image, 0xRRGGBB.
-uint32_t rgbAt(SDL_Surface* s, int x, int y) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-    const uint32_t c = (p[0] << 16) | (p[1] << 8) | p[2];
-    SDL_FreeSurface(rgba);
-    return c;
-}
-
 TEST_F(Headless, RunsAScriptIntoFiles) {
     const int code = run(R"({
         "randomSeed": 7,
@@ -104,14 +96,13 @@ TEST_F(Headless, RunsAScriptIntoFiles) {
     ASSERT_EQ(code, 0);
 
     // The screenshot is the device's pixels: red background, the green button above the centre.
-    SDL_Surface* shot = IMG_Load((dir / "out" / "shot.png").c_str());
+    const Surface shot = loadRGBA(dir / "out" / "shot.png");
     ASSERT_TRUE(shot) << IMG_GetError();
     EXPECT_EQ(shot->w, 750);
     EXPECT_EQ(shot->h, 1334);
     const double s = 1334.0 / 1024;  // design units to pixels under aspect fill
-    EXPECT_EQ(rgbAt(shot, 375, 667 - static_cast<int>(300 * s)), 0x00FF00u);
-    EXPECT_EQ(rgbAt(shot, 375, 667 + static_cast<int>(300 * s)), 0xFF0000u);
-    SDL_FreeSurface(shot);
+    EXPECT_EQ(rgbAt(shot.get(), 375, 667 - static_cast<int>(300 * s)), 0x00FF00u);
+    EXPECT_EQ(rgbAt(shot.get(), 375, 667 + static_cast<int>(300 * s)), 0xFF0000u);
 
     std::ifstream f(dir / "out" / "state.json");
     const json state = json::parse(f, nullptr, false);
@@ -145,14 +136,13 @@ TEST_F(Headless, DeviceStepsResizeTheDrawable) {
         {"frames": 1},
         {"screenshot": "phone.png"}]})"), 0);
     for (const auto& [name, w, h] : {std::tuple{"pad.png", 1536, 2048}, std::tuple{"phone.png", 2436, 1125}}) {
-        SDL_Surface* shot = IMG_Load((dir / "out" / name).c_str());
+        const Surface shot = loadRGBA(dir / "out" / name);
         ASSERT_TRUE(shot) << name;
         EXPECT_EQ(shot->w, w) << name;
         EXPECT_EQ(shot->h, h) << name;
         // The whole new drawable is drawn, up to its far corners (the red background).
-        EXPECT_EQ(rgbAt(shot, w - 2, 1), 0xFF0000u) << name;
-        EXPECT_EQ(rgbAt(shot, 1, h - 2), 0xFF0000u) << name;
-        SDL_FreeSurface(shot);
+        EXPECT_EQ(rgbAt(shot.get(), w - 2, 1), 0xFF0000u) << name;
+        EXPECT_EQ(rgbAt(shot.get(), 1, h - 2), 0xFF0000u) << name;
     }
 }
 

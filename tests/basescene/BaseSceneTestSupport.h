@@ -17,6 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/RemoteConfig.h"
+#include "support/Scratch.h"
 #include "zpsdk/NewGame_MoreGames/HVMoreGamesNode.h"
 #include "zpsdk/NewGame_MoreGames/HVMoreGamesPopup.h"
 #include "zpsdk/NewGame_MoreGames/HVNewGameGifNode.h"
@@ -31,9 +32,8 @@ protected:
         savedProfile_ = DeviceProfile::current();
         savedRemoteDefaults_ = RemoteConfig::shared().defaults().copy();
         RemoteConfig::shared().setDefaults(Dictionary());
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-basescene-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = makeScratchFolder("qv-basescene");
+        ASSERT_FALSE(dir_.empty());
         UserDefaults::resetStandard((dir_ / "defaults.json").string());
         ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
         ZPRewarded::shared().resetCounters();
@@ -48,8 +48,7 @@ protected:
         ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
         RemoteConfig::shared().setDefaults(*savedRemoteDefaults_);
         UserDefaults::resetStandard();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        removeScratchFolder(dir_);
         DeviceProfile::current() = savedProfile_;
         Console::setEchoToStdout(true);
     }

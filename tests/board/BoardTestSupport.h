@@ -17,6 +17,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/Scratch.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SKAction.h"
 #include "player/QVLBoardConst.h"
@@ -27,9 +28,8 @@ inline constexpr const char* kBoardFixtureScene = "BoardFixture.sks";
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-board-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = makeScratchFolder("qv-board");
+        ASSERT_FALSE(dir_.empty());
         Paths::setDataRoot(dir_.string());
         Console::setEchoToStdout(false);
         Console::clear();
@@ -53,15 +53,8 @@ protected:
         UserDefaults::standard().flush();
         UserDefaults::resetStandard();
         Paths::setDataRoot("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        removeScratchFolder(dir_);
         Console::setEchoToStdout(true);
-    }
-
-    static int consoleLinesContaining(const std::string& fragment) {
-        int n = 0;
-        for (const auto& l : Console::lines()) n += l.find(fragment) != std::string::npos;
-        return n;
     }
 
     // Runs a node's actions for a number of equal frames.

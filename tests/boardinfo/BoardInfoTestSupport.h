@@ -16,6 +16,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/Scratch.h"
 
 inline void PrintTo(const QVLCellInfo& c, std::ostream* os) {
     *os << "(" << c.localXPositionOnShape << "," << c.localYPositionOnShape << ")=" << c.number
@@ -35,9 +36,8 @@ inline void PrintTo(const QVLTurnInfo& t, std::ostream* os) {
 class BoardInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-boardinfo-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = makeScratchFolder("qv-boardinfo");
+        ASSERT_FALSE(dir_.empty());
         Console::setEchoToStdout(false);
         Console::clear();
         Paths::setDataRoot(dir_.string());
@@ -47,24 +47,8 @@ protected:
         UserDefaults::standard().flush();
         UserDefaults::resetStandard();
         Paths::setDataRoot("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        removeScratchFolder(dir_);
         Console::setEchoToStdout(true);
-    }
-
-    static std::string readFile(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void writeFile(const std::filesystem::path& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-    }
-    static int consoleLinesContaining(const std::string& fragment) {
-        int n = 0;
-        for (const auto& l : Console::lines()) n += l.find(fragment) != std::string::npos;
-        return n;
     }
 
     std::filesystem::path dir_;

@@ -23,6 +23,7 @@
 #include "platform/app/HeadlessDriver.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Resources.h"
+#include "support/Images.h"
 
 namespace fs = std::filesystem;
 
@@ -119,16 +120,6 @@ void registerPreviewClasses() {
         [](SKNode& node, const DictionaryPtr&) { static_cast<PreviewBoard&>(node).build(); });
 }
 
-using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-
-Surface loadRGBA(const fs::path& p) {
-    SDL_Surface* raw = IMG_Load(p.c_str());
-    if (!raw) return {nullptr, SDL_FreeSurface};
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    return {rgba, SDL_FreeSurface};
-}
-
 struct RGB {
     int r, g, b;
     int sum() const { return r + g + b; }
@@ -195,24 +186,27 @@ TEST_P(CellsPreview, RendersTheRowsAndTheBoard) {
 
     // Each skin, left of its number, is its own colour.
     const CGFloat skinY = 380, dimY = 110, left = -26;
-    const RGB cobalt = at(shot.get(), {kColumnX[0] + left, skinY});
-    EXPECT_GT(cobalt.b, cobalt.r + 80);
-    EXPECT_GT(cobalt.b, cobalt.g + 40);
-    const RGB green = at(shot.get(), {kColumnX[1] + left, skinY});
-    EXPECT_GT(green.g, green.r + 60);
-    EXPECT_GT(green.g, green.b + 60);
-    const RGB orange = at(shot.get(), {kColumnX[2] + left, skinY});
-    EXPECT_GT(orange.r, orange.g + 30);
-    EXPECT_GT(orange.g, orange.b + 60);
-    const RGB purple = at(shot.get(), {kColumnX[3] + left, skinY});
-    EXPECT_GT(purple.b, purple.g + 60);
-    EXPECT_GT(purple.r, purple.g + 30);
-    const RGB red = at(shot.get(), {kColumnX[4] + left, skinY});
-    EXPECT_GT(red.r, red.g + 100);
-    EXPECT_GT(red.r, red.b + 100);
-    const RGB yellow = at(shot.get(), {kColumnX[5] + left, skinY});
-    EXPECT_GT(yellow.g, yellow.b + 120);
-    EXPECT_GT(yellow.r, yellow.b + 120);
+    // Each skin is told by two channel margins: "first channel above second by margin".
+    using Channel = int RGB::*;
+    struct Margin {
+        Channel above, below;
+        int by;
+    };
+    const struct {
+        const char* colour;
+        Margin a, b;
+    } skins[] = {
+        {"cobalt", {&RGB::b, &RGB::r, 80}, {&RGB::b, &RGB::g, 40}},
+        {"green", {&RGB::g, &RGB::r, 60}, {&RGB::g, &RGB::b, 60}},
+        {"orange", {&RGB::r, &RGB::g, 30}, {&RGB::g, &RGB::b, 60}},
+        {"purple", {&RGB::b, &RGB::g, 60}, {&RGB::r, &RGB::g, 30}},
+        {"red", {&RGB::r, &RGB::g, 100}, {&RGB::r, &RGB::b, 100}},
+        {"yellow", {&RGB::g, &RGB::b, 120}, {&RGB::r, &RGB::b, 120}},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const RGB c = at(shot.get(), {kColumnX[i] + left, skinY});
+        for (const Margin& m : {skins[i].a, skins[i].b}) EXPECT_GT(c.*m.above, c.*m.below + m.by) << skins[i].colour;
+    }
 
     // The number sits white on the skin (the stem of the 1).
     const RGB one = at(shot.get(), {kColumnX[0] + 5, skinY});

@@ -10,38 +10,23 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Console.h"
+#include "support/Scratch.h"
 
 class ScratchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-foundation-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = makeScratchFolder("qv-foundation");
+        ASSERT_FALSE(dir_.empty());
         Console::setEchoToStdout(false);
         Console::clear();
     }
     void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        removeScratchFolder(dir_);
         Console::setEchoToStdout(true);
     }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    static void writeFile(const std::string& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-    }
-    static std::string readFile(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static int consoleLinesContaining(const std::string& fragment) {
-        int n = 0;
-        for (const auto& l : Console::lines()) n += l.find(fragment) != std::string::npos;
-        return n;
-    }
     // Every name in the scratch folder, sorted, so a stray temporary file shows up.
     std::string listing() const {
         std::vector<std::string> names;

@@ -1,8 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -11,6 +6,7 @@
 
 #include "platform/foundation/Http.h"
 #include "platform/foundation/MainQueue.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 
@@ -25,49 +21,8 @@ std::optional<Http::Response> await(MainQueue& queue, std::optional<Http::Respon
     return slot;
 }
 
-// One canned answer on a loopback port; records the request it got.
-class OneShotServer {
-public:
-    explicit OneShotServer(std::string answer) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 1);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this, answer = std::move(answer)] {
-            const int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            char buf[4096];
-            while (request_.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = read(c, buf, sizeof buf);
-                if (n <= 0) break;
-                request_.append(buf, static_cast<size_t>(n));
-            }
-            write(c, answer.data(), answer.size());
-            close(c);
-        });
-    }
-    ~OneShotServer() {
-        shutdown(fd_, SHUT_RDWR);
-        if (thread_.joinable()) thread_.join();
-        close(fd_);
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    const std::string& request() const { return request_; }  // read after the response arrived
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    std::string request_;
-    std::thread thread_;
-};
-
 TEST(HttpTest, GetDeliversStatusAndBodyOnTheQueue) {
-    OneShotServer server("HTTP/1.1 201 Created\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+    OneShotServer server(httpAnswer("201 Created", "hello"));
     MainQueue queue(&zeroClock);
     std::optional<Http::Response> got;
     Http::get(server.url("/config?x=1"), {{"X-Test", "yes"}}, 10, [&](const Http::Response& r) { got = r; },

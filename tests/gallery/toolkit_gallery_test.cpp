@@ -2,9 +2,6 @@
 // tests/data/gallery, checked through its state dumps and screenshots.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +14,7 @@
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/foundation/Console.h"
+#include "support/Images.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -98,25 +96,13 @@ TEST_F(ToolkitGallery, EmptyCrossPromotionSlotsLeaveNoPopupButton) {
 }
 
 TEST_F(ToolkitGallery, PressedButtonShowsItsHoverLook) {
-    auto load = [](const char* name) {
-        SDL_Surface* raw = IMG_Load((dir / "out" / name).c_str());
-        SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        if (raw) SDL_FreeSurface(raw);
-        return rgba;
-    };
-    SDL_Surface* before = load("gallery-0-start.png");
-    SDL_Surface* pressed = load("gallery-1-pressed.png");
+    const Surface before = loadRGBA(dir / "out" / "gallery-0-start.png");
+    const Surface pressed = loadRGBA(dir / "out" / "gallery-1-pressed.png");
     ASSERT_TRUE(before && pressed);
     // Near the top of the PLAY button (design point (95, 385 + 25) on the 768 x 1024 pad): the
     // highlight image and the hover glow only show while the finger is down.
     const int px = 384 + 95, py = 512 - 385 - 25;
-    auto at = [](SDL_Surface* s, int x, int yy) {
-        const auto* p = static_cast<const Uint8*>(s->pixels) + yy * s->pitch + x * 4;
-        return (p[0] << 16) | (p[1] << 8) | p[2];
-    };
-    EXPECT_NE(at(before, px, py), at(pressed, px, py));
-    SDL_FreeSurface(before);
-    SDL_FreeSurface(pressed);
+    EXPECT_NE(rgbAt(before.get(), px, py), rgbAt(pressed.get(), px, py));
 }
 
 }  // namespace

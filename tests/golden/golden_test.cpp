@@ -16,20 +16,11 @@
 
 #include "platform/app/HeadlessDriver.h"
 #include "platform/foundation/Console.h"
+#include "support/Images.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-
-Surface loadRGBA(const fs::path& p) {
-    SDL_Surface* raw = IMG_Load(p.c_str());
-    if (!raw) return {nullptr, SDL_FreeSurface};
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    return {rgba, SDL_FreeSurface};
-}
 
 struct Comparison {
     long differing = 0;  // pixels whose largest channel difference exceeds the tolerance

@@ -18,6 +18,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/Scratch.h"
 #include "platform/services/Analytics.h"
 #include "player/QVLSoundManager.h"
 #include "player/QVLUserSetting.h"
@@ -25,9 +26,8 @@
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-player-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = makeScratchFolder("qv-player");
+        ASSERT_FALSE(dir_.empty());
         Console::setEchoToStdout(false);
         Console::clear();
         Paths::setDataRoot(dir_.string());
@@ -46,8 +46,7 @@ protected:
         Analytics::setRecording(false);
         UserDefaults::standard().flush();
         UserDefaults::resetStandard();  // the next test's data folder gets a fresh store
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        removeScratchFolder(dir_);
         Console::setEchoToStdout(true);
     }
 
@@ -67,13 +66,6 @@ protected:
     void runMainQueueUntil(double seconds) {
         FrameClock::advance(seconds - FrameClock::now());
         MainQueue::main().drain(FrameClock::now());
-    }
-
-    static std::string readFile(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
 
     std::filesystem::path dir_;

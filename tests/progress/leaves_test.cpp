@@ -12,6 +12,14 @@
 
 namespace {
 
+// A leaves node with the game's two leaves effects, not in any tree yet.
+std::shared_ptr<QVLLeavesNode> makeLeaves() {
+    auto leaves = SKNode::make<QVLLeavesNode>();
+    leaves->fallingEffectName = "QVLLeavesFalling";
+    leaves->fallingEffect_BundleName = "QVLLeavesBundle";
+    return leaves;
+}
+
 class FakeSwitches final : public QVLUserSettingProtocol {
 public:
     explicit FakeSwitches(bool vibrate) : vibrate_(vibrate) {}
@@ -138,9 +146,7 @@ TEST_F(Leaves, EmitsOnceFromTheTopOfTheVisibleScreenAndCleansUp) {
         } else {
             scene = SKNode::make<SKScene>(CGSize{768, 1248});
         }
-        auto leaves = SKNode::make<QVLLeavesNode>();
-        leaves->fallingEffectName = "QVLLeavesFalling";
-        leaves->fallingEffect_BundleName = "QVLLeavesBundle";
+        auto leaves = makeLeaves();
         leaves->setZPosition(-3);
         scene->addChild(leaves);
 
@@ -189,9 +195,7 @@ TEST_F(Leaves, GustRushesTheLeavesThenCalmsDownUnlessVibrationIsOff) {
         setDevice(UIUserInterfaceIdiom::Phone, {375, 667}, c.machine);
         QVLUserSetting::setProvider(std::make_shared<FakeSwitches>(c.vibrate));
         auto root = SKNode::make();
-        auto leaves = SKNode::make<QVLLeavesNode>();
-        leaves->fallingEffectName = "QVLLeavesFalling";
-        leaves->fallingEffect_BundleName = "QVLLeavesBundle";
+        auto leaves = makeLeaves();
         root->addChild(leaves);
 
         leaves->gust();
@@ -211,9 +215,7 @@ TEST_F(Leaves, GustRushesTheLeavesThenCalmsDownUnlessVibrationIsOff) {
     setDevice(UIUserInterfaceIdiom::Phone, {375, 667});
     QVLUserSetting::setProvider(std::make_shared<FakeSwitches>(true));
     auto root = SKNode::make();
-    auto leaves = SKNode::make<QVLLeavesNode>();
-    leaves->fallingEffectName = "QVLLeavesFalling";
-    leaves->fallingEffect_BundleName = "QVLLeavesBundle";
+    auto leaves = makeLeaves();
     root->addChild(leaves);
     leaves->gust();
     root->evaluateActions(1.5);  // 6 s of gust time at speed 4

@@ -13,13 +13,13 @@
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Paths.h"
+#include "support/Scratch.h"
 
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-services-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = makeScratchFolder("qv-services");
+        ASSERT_FALSE(dir_.empty());
         Console::setEchoToStdout(false);
         Console::clear();
         Paths::setDataRoot(dir_.string());
@@ -28,8 +28,7 @@ protected:
     }
     void TearDown() override {
         MainQueue::main().clear();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        removeScratchFolder(dir_);
         Console::setEchoToStdout(true);
     }
 
@@ -40,20 +39,6 @@ protected:
     }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    static void writeFile(const std::string& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-    }
-    static std::string readFile(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static int consoleLinesContaining(const std::string& fragment) {
-        int n = 0;
-        for (const auto& l : Console::lines()) n += l.find(fragment) != std::string::npos;
-        return n;
-    }
 
     std::filesystem::path dir_;
 };

@@ -1,62 +1,11 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
 #include "ServicesTestSupport.h"
 #include "platform/services/RemoteConfig.h"
+#include "support/LoopbackServer.h"
 
 namespace {
-
-// One canned HTTP answer on a loopback port.
-class OneShotServer {
-public:
-    explicit OneShotServer(std::string answer) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 1);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this, answer = std::move(answer)] {
-            const int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string request;
-            char buf[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = read(c, buf, sizeof buf);
-                if (n <= 0) break;
-                request.append(buf, static_cast<size_t>(n));
-            }
-            (void)!write(c, answer.data(), answer.size());
-            close(c);
-        });
-    }
-    ~OneShotServer() {
-        shutdown(fd_, SHUT_RDWR);
-        if (thread_.joinable()) thread_.join();
-        close(fd_);
-    }
-    std::string url(const std::string& host) const {
-        return "http://" + host + ":" + std::to_string(port_) + "/config.json";
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-std::string httpAnswer(const std::string& status, const std::string& body) {
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
-}
 
 struct FetchResult {
     bool done = false;
@@ -194,7 +143,7 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepTheValues) {
 TEST_F(RemoteConfigTest, FetchesFromALoopbackHttpServer) {
     {
         OneShotServer server(httpAnswer("200 OK", R"({"Quorvel_SpeedLevelsDetail": "3|0.5|11|20"})"));
-        config.setSource(server.url("127.0.0.1"));
+        config.setSource(server.url("/config.json"));
         const FetchResult r = fetch();
         ASSERT_TRUE(r.done);
         EXPECT_TRUE(r.ok) << r.error;
@@ -203,7 +152,7 @@ TEST_F(RemoteConfigTest, FetchesFromALoopbackHttpServer) {
     }
     {
         OneShotServer server(httpAnswer("404 Not Found", "gone"));
-        config.setSource(server.url("localhost"));
+        config.setSource(server.url("/config.json", "localhost"));
         const FetchResult r = fetch();
         ASSERT_TRUE(r.done);
         EXPECT_FALSE(r.ok);

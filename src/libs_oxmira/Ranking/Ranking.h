@@ -82,7 +82,6 @@ public:
     virtual void setEnable(bool reached, bool enabled);
     virtual void playUnlockAnimation(std::function<void()> completion);
 
-    bool isEnabled() const { return enable_; }
     // "12" for 12.7 percent, "0.5" for 0.5 percent.
     static std::string percentageText(double percent);
 
