@@ -1,4 +1,4 @@
-// Application: the desktop host. It owns the SDL window with its GL context, the SpriteKit view
+// Application: the desktop host. It owns the SDL window with its GL context, the scene view (SKView)
 // and the frame loop, turns SDL events into touches and lifecycle notifications, and decides
 // which scene is presented (the game installs a scene factory; without one a scene file is
 // loaded by name).

@@ -1,4 +1,4 @@
-// UIView: the minimal platform view. The SpriteKit view is one; overlay views (a scroll view
+// UIView: the minimal platform view. The scene view (SKView) is one; overlay views (a scroll view
 // laid over the scene, for instance) are its subviews. A view owns its subviews; the superview
 // link is a plain back pointer cleared when the view is removed.
 //

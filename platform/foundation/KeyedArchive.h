@@ -2,7 +2,7 @@
 // self-describing JSON document of ours (format in docs/keyed-archive.md). Saved games use it.
 //
 // Entries are plain scalars (integer, Boolean, 32-bit float) or objects (a number object, a text).
-// Decoding is forgiving the way the original platform's is: a missing key reads as 0, false or
+// Decoding is forgiving: a missing key reads as 0, false or
 // nothing; a Boolean read as an integer gives 0/1; a float read as an integer truncates.
 // decodeObject returns only object entries, so "the stored number object first, otherwise the
 // plain integer" is decodeObject(key), then decodeInteger(key).

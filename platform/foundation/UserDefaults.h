@@ -1,6 +1,6 @@
 // The user-defaults store: the player's switches, counters and flags, a typed map of Value kept in
 // one JSON file ("<data dir>/defaults.json"; format in docs/user-defaults.md). Reads follow the
-// cross-kind rules of the original platform (an integer read of a Boolean gives 0 or 1, a Boolean
+// cross-kind rules the game relies on (an integer read of a Boolean gives 0 or 1, a Boolean
 // read of a non-zero number gives true). Writes stay in memory until synchronize(), a flush at
 // exit, or the periodic flush driven by tick(); a write never throws and never stops the game.
 #pragma once

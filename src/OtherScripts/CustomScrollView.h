@@ -1,4 +1,4 @@
-// CustomScrollView: the platform scroll view laid over the SpriteKit view so that a list of
+// CustomScrollView: the platform scroll view laid over the scene view (SKView) so that a list of
 // scene nodes scrolls with the platform's own feel. It draws only its indicator; every change of
 // its content offset is copied onto the moveable node, the scene node that carries the list, and
 // it hands the touches it takes on to the scene and to the node under the finger, so rows and

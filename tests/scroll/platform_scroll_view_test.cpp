@@ -1,4 +1,4 @@
-// The platform scroll view over a SpriteKit view: drag, fling, bounce and its take-over of touches,
+// The platform scroll view over a scene view: drag, fling, bounce and its take-over of touches,
 // all on the view's frame clock; and the overlay hooks of the view layer it relies on.
 #include <gtest/gtest.h>
 
