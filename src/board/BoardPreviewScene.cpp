@@ -154,6 +154,14 @@ std::shared_ptr<QVLBoard> BoardPreviewScene::buildBoard(const Fixture& fixture,
     board->startWithGameSupporter = fixture.startWithGameSupporter;
     board->boardInfo = fixture.info;
     board->applyBoardInfo();
+    // The current piece waits in the stock rows at its saved column, its shadow at its landing.
+    if (auto piece = board->currentShape; piece && fixture.info.currentShape) {
+        piece->setPosition(board->snappedPositionOfShape(*piece));
+        board->computeDropCases(*piece);
+        if (!board->currentShapeDroppableCases.empty()) board->showShadow(*piece, true);
+    }
+    // The next piece at the size it has in its slot during a game.
+    if (board->nextShape) board->nextShape->setScale(board->nextShapeScaleRatio);
     return board;
 }
 

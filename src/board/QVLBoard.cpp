@@ -16,6 +16,7 @@
 #include "board/QVLBoardMatch3.h"
 #include "board/QVLBoardRelax.h"
 #include "board/QVLBoardTetris.h"
+#include "board/QVLLandingShadow.h"
 #include "libs_oxmira/ZPFakeButton.h"
 #include "platform/foundation/Console.h"
 #include "platform/scene/ClassRegistry.h"
@@ -551,6 +552,17 @@ std::optional<std::pair<int, int>> QVLBoard::findLandingRow(QVLShape& piece) {
         if (y == 0) return std::nullopt;
     }
     return std::nullopt;
+}
+
+void QVLBoard::showShadow(QVLShape& piece, bool show) {
+    const QVLLandingShadowBoard view{*this,
+                                     currentShape.get(),
+                                     currentShapeDroppableCases,
+                                     currentShapeDropPosition,
+                                     cellsOnBoard,
+                                     [this](const QVLShape& shape) { return snappedPositionOfShape(shape); },
+                                     startWithTutorial};
+    QVLLandingShadow::showShadow(view, piece, show);
 }
 
 void QVLBoard::computeDropCases(QVLShape& piece) {

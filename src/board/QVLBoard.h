@@ -113,6 +113,9 @@ public:
     virtual std::shared_ptr<QVLBoardCellMold> cellMoldAt(int x, int y) const;
     // Recomputes every row and column sum and shows it on its label.
     virtual void updateLineSums();
+    // Puts the piece's landing shadow at the landing cell of its current column (show) or takes
+    // it off the board; a rainbow piece also previews the colours its landing would remove.
+    void showShadow(QVLShape& piece, bool show);
 
     // ---- Steps built elsewhere; these are their safe forms ------------------------------------
     // Puts the landed piece's cells on the board; here it only runs the completion.

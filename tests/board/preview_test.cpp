@@ -63,6 +63,15 @@ TEST_F(BoardPreview, ShowsEachBoardInTurn) {
         EXPECT_EQ(scene->children().size(), 1u);
         EXPECT_TRUE(scene->board->currentShape);
         EXPECT_FALSE(scene->board->shapesOnBoard.empty());
+        // The current piece's shadow marks its landing on the board.
+        const auto& shadow = scene->board->currentShape->shadowShape;
+        ASSERT_TRUE(shadow);
+        EXPECT_EQ(shadow->parent(), scene->board.get());
+        EXPECT_EQ(shadow->position(), scene->board->snappedPositionOfShape(*shadow));
+        if (i == 0) {  // the 6-3 pair over columns 2 and 3 rests on the 5 in column 2, row 1
+            EXPECT_EQ(shadow->shapeXPosition, 2);
+            EXPECT_EQ(shadow->shapeYPosition, 2);
+        }
         advance(*scene, 1.0, 10);
     }
     EXPECT_EQ(scene->board->className(), "QVLBoardMatch3");
