@@ -659,10 +659,6 @@ void QVLBoard::moveShapeToLanding(const std::shared_ptr<QVLShape>& piece, int x,
     currentTurn = QVLTurnInfo{piece->shapeInfo(), 0, {}};
 }
 
-void QVLBoard::finishLandingMove(const std::shared_ptr<QVLShape>& piece, Completion completion) {
-    (void)piece;
-    if (completion) completion();
-}
 
 void QVLBoard::updateLineSums() {
     std::vector<std::int64_t> rowSums(heightMapSize > 0 ? heightMapSize : 0, 0);
@@ -685,22 +681,3 @@ void QVLBoard::updateLineSums() {
     show(rowNumberLabels, rowSums);
 }
 
-// ---- [Touch, rainbow] ---------------------------------------------------------------------------
-
-void QVLBoard::enableTouch() {
-    touchIsEnable = true;
-    timeCount = 0;
-    updateDragHint();
-    updateRainbowOffer(isVideoReady());
-}
-
-void QVLBoard::cancelTouches() {
-    if (touchIsEnable && currentShape && touchBeganOnShape.lock() == currentShape) enableTouch();
-}
-
-void QVLBoard::takeRainbowPiece() {
-    if (magicShapeCreatedCount < magicShapeLimit) return;
-    magicShapeCreatedCount = 0;
-    magicShapeRewardVideoAllow = true;
-    createMagicShape();
-}

@@ -30,6 +30,7 @@
 #include "board/QVLBoardInfo.h"
 #include "board/QVLGameSupporterType.h"
 #include "board/QVLShape.h"
+#include "board/QVLShapeRandomCreator.h"
 #include "platform/app/UIImage.h"
 #include "platform/scene/SKCropNode.h"
 #include "platform/scene/SKNode.h"
@@ -38,6 +39,9 @@
 #include "player/QVLGameMode.h"
 #include "zpsdk/ZPButton.h"
 #include "zpsdk/ZPProgressBar.h"
+
+// The three congratulation pictures: a clear-all, a pass of several lines, a streak of passes.
+enum class QVLCongratulationKind : int { clearAll = 0, multiLine = 1, comboStreak = 2 };
 
 class QVLBoard : public SKNode {
 public:
@@ -117,25 +121,107 @@ public:
     // it off the board; a rainbow piece also previews the colours its landing would remove.
     void showShadow(QVLShape& piece, bool show);
 
-    // ---- Steps built elsewhere; these are their safe forms ------------------------------------
-    // Puts the landed piece's cells on the board; here it only runs the completion.
-    virtual void finishLandingMove(const std::shared_ptr<QVLShape>& piece, Completion completion);
-    // The guided game's drag arrow; nothing here.
-    virtual void updateDragHint() {}
-    // Rainbow booster: the reward-video offer, the piece waiting on the bar, the video and the
-    // rainbow piece itself; nothing here.
-    virtual void updateRainbowOffer(bool videoAvailable) { (void)videoAvailable; }
-    virtual void createRainbowBarPiece() {}
-    virtual void rainbowVideoButtonTapped() {}
-    virtual void createMagicShape() {}
+    // The node point of a piece's grid place (the same as snappedPositionOfShape) and of a
+    // fractional grid point.
+    CGPoint positionOfShape(const QVLShape& piece) const { return snappedPositionOfShape(piece); }
+    CGPoint positionOfPoint(double x, double y) const { return positionOfGrid(x, y); }
+
+    // ==== Game lifecycle, turn cycle, turn record, guided steps, rainbow (QVLBoardTurn.cpp,
+    // QVLBoardGuide.cpp, QVLBoardRainbow.cpp) ====================================================
+    virtual void startGame();
+    virtual void restartBoard(Completion completion, double duration);
+    virtual void resetHud();
+    virtual void loseGame();
+    virtual void askForContinue();
+    virtual void continueAfterLose();
+    virtual void nextTurn();
+    virtual std::shared_ptr<QVLShape> generateShape(TotalCellInShape count);
+    virtual void continueToNextTurn();
+    void afterPieceEntered();
+    void afterRainbowPieceEntered();
+    void showRainbowSupporter();
+    void pauseForSupporter(QVLGameSupporterType type, Completion completion);
+    void resumeAfterSupporter();
+    void saveTurnInfo();
+    void saveGame();
+    bool shouldShowGameSupporter(QVLGameSupporterType type);
+    void setUpGameSupporterStep();
+    virtual void updateDragHint();
+    void showDragHint();
+    void updateRainbowBar(double duration);
+    void setRainbowBarProgress(CGFloat progress, double duration);
+    virtual void updateRainbowOffer(bool videoAvailable);
+    virtual void createRainbowBarPiece();
+    virtual void rainbowVideoButtonTapped();
+    virtual void createMagicShape();
     // The get button's action: with a full bar the collected stamps are spent on a rainbow piece.
     void takeRainbowPiece();
+    // [turn: more declarations here]
 
-    // ---- Touch ------------------------------------------------------------------------------
+    // ==== Touch, drag and drop, timed fall, speed levels (QVLBoardTouch.cpp, QVLBoardFall.cpp,
+    // QVLBoardSpeed.cpp) ==========================================================================
+    virtual void touchBegan(const TouchSet& touches);
+    virtual void touchMoved(const TouchSet& touches);
+    virtual void touchEnded(const TouchSet& touches);
+    void hardDrop();
+    virtual void dropCurrentShape(int x, int y);
     virtual void enableTouch();
     // The scene's touches were cancelled: touch goes back to its enabled state when the
     // cancelled touch was on the current piece.
     void cancelTouches();
+    void updateShapeGridPosition(QVLShape& piece, CGFloat offset);
+    // The sum preview while a piece is dragged; its look comes with the popups and previews.
+    virtual void updateCountPreview() {}
+    void updateFalling(double seconds);
+    void beginShapeFall();
+    virtual void timedFall();
+    virtual void dropStep(int steps);
+    void updateSpeedLevel();
+    void updateMaxSpeedPanel();
+    virtual void speedUpEffect(Completion completion);
+    // [touch: more declarations here]
+
+    // ==== Landing, settling, line checks and removal (QVLBoardLanding.cpp; the tetris and
+    // match3 checks in their classes) =============================================================
+    using CellGroup = std::vector<std::shared_ptr<QVLCell>>;
+    // Puts the landed piece's cells on the board, then the after-drop landing and the completion.
+    virtual void finishLandingMove(const std::shared_ptr<QVLShape>& piece, Completion completion);
+    void afterDropLanding();
+    virtual void landShapesThenCheckLines();
+    void landShapes(Completion check);
+    void applyGravity(QVLShape& piece);
+    void collectFullLines();
+    void destroyLines(std::vector<int> columns, std::vector<int> rows);
+    void removeCellFromShape(const std::shared_ptr<QVLCell>& cell);
+    void shakeScreen();
+    // [landing: more declarations here]
+
+    // ==== Clearing passes, points, stamps, bonuses, congratulations, removal effects
+    // (QVLBoardScoring.cpp, QVLBoardEffects.cpp) ===================================================
+    void afterClearingPass(int crossings);
+    void afterMultiLinePass(int crossings, std::vector<int> columns, std::vector<int> rows);
+    void afterGroupPass(CellGroup cells);
+    void afterMultiGroupPass(CellGroup cells, std::vector<CellGroup> groups);
+    void clearAllBonus();
+    void checkClearAllAfterStreak();
+    void lineStampStep(int combo, CGPoint point);
+    void awardCongratulationStamps(int count);
+    void addBonusStamps(int count);
+    void addStampsWithEffect(int count);
+    void flyStampToCounter(bool bonusStamp, CGPoint point);
+    std::shared_ptr<UIImage> captureSharePicture();
+    void addScore(int points);
+    void addStamps(int count);
+    void updateScoreDisplay();
+    void showMultiLineBonus(int lines);
+    void showStreakBonus(int passes);
+    void showCongratulation(QVLCongratulationKind kind, int count, int stamps, Completion completion);
+    void findCenterCell(const CellGroup& cells);
+    void flyOffCell(const std::shared_ptr<QVLCell>& cell);
+    void playFirstDestroySound();
+    std::shared_ptr<QVLCell> centerCell;
+    int removedCellsTotal = 0;
+    // [scoring: more declarations here]
 
     // Reads the congratulation image names of the board scene (".//congratulationSystem").
     virtual void loadCongratulationSystem();
@@ -266,6 +352,12 @@ public:
     // Never switched on.
     bool isSameTetrisStyle = false;
     bool countPreviewEnable = false;
+
+    // ---- Fields of the turn, touch, landing and scoring steps -------------------------------
+    // [turn: fields]
+    // [touch: fields]
+    // [landing: fields]
+    // [scoring: fields]
 
 protected:
     std::shared_ptr<QVLBoard> selfBoard() { return std::static_pointer_cast<QVLBoard>(shared_from_this()); }

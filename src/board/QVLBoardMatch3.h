@@ -12,4 +12,11 @@ public:
     bool isKindOfClass(std::string_view cls) const override {
         return cls == "QVLBoardMatch3" || QVLBoard::isKindOfClass(cls);
     }
+
+    // Settling, then the search for groups of one colour.
+    void landShapesThenCheckLines() override;
+    std::vector<CellGroup> findMatchGroups();
+    void afterMatch3Landing();
+    void destroyCellGroups(std::vector<CellGroup> groups);
+    // [match3: more declarations here]
 };

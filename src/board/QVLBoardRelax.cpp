@@ -12,3 +12,13 @@ void QVLBoardRelax::setUpBoardNodes() {
     title->setZPosition(0.1f);
     levelNode->addChild(title);
 }
+
+void QVLBoardRelax::speedUpEffect(Completion completion) {
+    if (completion) completion();
+}
+void QVLBoardRelax::dropStep(int steps) {
+    (void)steps;
+    relaxDropStep();
+}
+void QVLBoardRelax::timedFall() {}
+void QVLBoardRelax::relaxDropStep() {}

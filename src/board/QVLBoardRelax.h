@@ -19,4 +19,11 @@ public:
     // The board's set-up, then the relax title in place of whatever ".//levelNode" held (a scene
     // without that node shows no title).
     void setUpBoardNodes() override;
+
+    // No time pressure: no level-up effect, no timed fall; a drag step drops the piece at once.
+    void speedUpEffect(Completion completion) override;
+    void dropStep(int steps) override;
+    void timedFall() override;
+    void relaxDropStep();
+    // [relax: more declarations here]
 };

@@ -1,1 +1,4 @@
 #include "board/QVLBoardTetris.h"
+
+void QVLBoardTetris::landShapesThenCheckLines() {}
+void QVLBoardTetris::checkFullRows() {}

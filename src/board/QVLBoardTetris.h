@@ -12,4 +12,9 @@ public:
     bool isKindOfClass(std::string_view cls) const override {
         return cls == "QVLBoardTetris" || QVLBoard::isKindOfClass(cls);
     }
+
+    // Settling, then the full-row check.
+    void landShapesThenCheckLines() override;
+    void checkFullRows();
+    // [tetris: more declarations here]
 };
