@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 UIImage::UIImage(int w, int h, std::vector<std::uint8_t> rgba, double scale,
                  UIImageOrientation orientation)
     : scale_(scale > 0 ? scale : 1), orientation_(orientation) {
@@ -50,4 +53,15 @@ std::optional<UIImage> UIImage::crop(const CGRect& rectInPoints) const {
         std::memcpy(&out[static_cast<size_t>(row) * pw * 4], &rgba_[from], static_cast<size_t>(pw) * 4);
     }
     return UIImage(pw, ph, std::move(out), scale_, orientation_);
+}
+
+bool UIImage::writePNG(const std::string& path) const {
+    if (!hasBitmap()) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(rgba_.data()), pixelWidth_, pixelHeight_, 32, pixelWidth_ * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
 }

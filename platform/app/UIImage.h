@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/scene/Geometry.h"
@@ -35,6 +36,10 @@ public:
     // keeps the scale and the orientation (which is carried, not applied). None without a
     // bitmap or when the rectangle lies wholly outside.
     std::optional<UIImage> crop(const CGRect& rectInPoints) const;
+
+    // Writes the stored bitmap as a PNG file (the pixels as stored; the orientation is not
+    // applied). False without a bitmap or when the file cannot be written.
+    bool writePNG(const std::string& path) const;
 
 private:
     int pixelWidth_ = 0, pixelHeight_ = 0;

@@ -1,7 +1,9 @@
 #include "platform/foundation/KeyedArchive.h"
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -42,13 +44,17 @@ ordered_json scalarJson(const Value& v) {
 std::optional<Value> entryValue(ArchiveEntryType type, const ordered_json& j) {
     switch (type) {
         case ArchiveEntryType::Integer:
+            // 64-bit signed: a larger unsigned number is no integer the writer stores.
+            if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) break;
             if (j.is_number_integer()) return Value::fromJson(j);
             break;
         case ArchiveEntryType::Bool:
             if (j.is_boolean()) return Value(j.get<bool>());
             break;
         case ArchiveEntryType::Float:
-            if (j.is_number()) return Value(static_cast<float>(j.get<double>()));
+            // Beyond the float range it would read as an infinity the writer cannot store.
+            if (j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max())
+                return Value(static_cast<float>(j.get<double>()));
             break;
         case ArchiveEntryType::Number:
             if (j.is_boolean()) return Value(j.get<bool>());

@@ -92,7 +92,7 @@ void UserDefaults::load() {
     if (missing) return;
     if (text) {
         const auto j = nlohmann::json::parse(*text, nullptr, false);
-        if (!j.is_discarded() && j.is_object()) {
+        if (!j.is_discarded() && j.is_object() && Value::nestingWithin(j)) {
             store_ = Dictionary::fromJson(j);
             return;
         }

@@ -140,6 +140,20 @@ Value Value::fromJson(const nlohmann::json& j) {
     }
 }
 
+bool Value::nestingWithin(const nlohmann::json& j, int maxDepth) {
+    // Without recursion: the document under test may be nested deep enough to exhaust the stack.
+    std::vector<std::pair<const nlohmann::json*, int>> pending{{&j, 1}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (!node->is_structured()) continue;
+        if (depth > maxDepth) return false;
+        for (const auto& child : *node)
+            if (child.is_structured()) pending.emplace_back(&child, depth + 1);
+    }
+    return true;
+}
+
 DictionaryPtr Dictionary::copy() const {
     auto d = make();
     d->entries_ = entries_;

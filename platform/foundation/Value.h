@@ -69,6 +69,11 @@ public:
     // data becomes {"$data": "<base64>"}. Integers stay integers and reals stay reals.
     nlohmann::json toJson() const;
     static Value fromJson(const nlohmann::json& j);
+    // Copies, comparisons and the JSON mapping recurse into nested arrays and dictionaries, so a
+    // reader of outside data refuses a document nested deeper than this before it maps it.
+    static constexpr int kMaxNesting = 512;
+    // True when no array or object in j lies more than maxDepth levels deep (j itself is level 1).
+    static bool nestingWithin(const nlohmann::json& j, int maxDepth = kMaxNesting);
 
 private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Data,

@@ -17,6 +17,10 @@ namespace {
 
 constexpr double kDegrees = M_PI / 180.0;
 constexpr double kSimulationStep = 1.0 / 60.0;
+// The most a particle file may ask for, and the most births one step gives whatever its length:
+// beyond these an effect would only exhaust memory.
+constexpr double kMaxBirthRate = 10000;
+constexpr double kMaxBirthsPerStep = 10000;
 
 // value ± range / 2, uniform.
 CGFloat spread(CGFloat value, CGFloat range) {
@@ -80,7 +84,10 @@ void SKEmitterNode::applySettings(const Json& j, std::string_view where) {
         if (j["texture"].is_null()) particleTexture = nullptr;
         else if (auto name = in.resourceName("texture")) particleTexture = SKTexture::imageNamed(*name);
     }
-    num("birthRate", particleBirthRate);
+    if (auto v = in.number("birthRate")) {
+        if (*v <= kMaxBirthRate) particleBirthRate = *v;
+        else in.bad("birthRate", "is above " + std::to_string(int(kMaxBirthRate)) + " particles per second");
+    }
     if (auto v = in.integer("numParticlesToEmit")) numParticlesToEmit = std::max(0, *v);
     num("lifetime", particleLifetime);
     num("lifetimeRange", particleLifetimeRange);
@@ -172,7 +179,9 @@ void SKEmitterNode::advance(double dt) {
     particles_.resize(kept);
 
     if (numParticlesToEmit > 0 && emitted_ >= numParticlesToEmit) return;
-    birthDebt_ += std::max(0.0, static_cast<double>(particleBirthRate)) * dt;
+    // A NaN or negative rate owes nothing; the debt never exceeds one step's most.
+    if (const double owed = static_cast<double>(particleBirthRate) * dt; owed > 0)
+        birthDebt_ = std::min(birthDebt_ + owed, kMaxBirthsPerStep);
     int births = static_cast<int>(std::floor(birthDebt_));
     birthDebt_ -= births;
     if (numParticlesToEmit > 0) births = std::min(births, numParticlesToEmit - emitted_);

@@ -57,6 +57,10 @@ DictionaryPtr RemoteConfig::parseDocument(std::string_view json, std::string& er
         error = "not a JSON object";
         return nullptr;
     }
+    if (!Value::nestingWithin(doc)) {
+        error = "nested more than " + std::to_string(Value::kMaxNesting) + " levels deep";
+        return nullptr;
+    }
     const auto entries = doc.find("entries");
     const auto& members = entries != doc.end() && entries->is_object() ? *entries : doc;
     auto values = Dictionary::make();

@@ -57,7 +57,8 @@ public:
     // The active value, else the default; null when neither has the key.
     Value value(std::string_view key) const;
 
-    // Reads a source document; none with error set when it is not a JSON object.
+    // Reads a source document; none with error set when it is not a JSON object or is nested
+    // deeper than Value::kMaxNesting.
     static DictionaryPtr parseDocument(std::string_view json, std::string& error);
 
 private:

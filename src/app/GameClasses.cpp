@@ -2,7 +2,11 @@
 
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
 #include "OtherScripts/QVLNumbersGallery.h"
+#include "ScenesAndNodes/QVLBoardHostScene.h"
+#include "ScenesAndNodes/GameSupporter/QVLGameSupporter.h"
+#include "ScenesAndNodes/GameSupporter/QVLGameSupporterGallery.h"
 #include "ScenesAndNodes/QVLLeavesNode.h"
+#include "ScenesAndNodes/QVLMainScene.h"
 #include "ScenesAndNodes/QVLToolkitGallery.h"
 #include "board/QVLBoard.h"
 #include "board/QVLShape.h"
@@ -25,7 +29,12 @@ void registerGameClasses() {
     QVLScoreLabel::registerClasses();
     QVLNumbersGallery::registerClasses();
     QVLToolkitGallery::registerClasses();
+    // Popup classes.
+    QVLGameSupporter::registerClasses();
+    QVLGameSupporterGallery::registerClasses();
     // Board classes.
     QVLShape::registerClasses();
     QVLBoard::registerClasses();
+    QVLBoardHostScene::registerClasses();
+    QVLMainScene::registerClasses();
 }

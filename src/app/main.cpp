@@ -8,8 +8,13 @@
 #include "platform/app/Application.h"
 #include "platform/app/AudioEngine.h"
 #include "platform/app/HeadlessDriver.h"
+#include "platform/scene/SceneLoader.h"
 
 const char* quorvelVersion();
+
+namespace {
+constexpr const char* kStartScene = "QVLBoardHost";
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -28,6 +33,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     registerGameClasses();
+    // Until the screens exist the game starts on a board of its own: classic, or the mode of the
+    // host scene named with --scene (QVLBoardHost_relax, QVLBoardHost_tetris, QVLBoardHost_match3).
+    Application::setSceneFactory([] { return SceneLoader::loadScene(kStartScene); });
     if (options->headless) {
         // Headless runs are silent: every sound call is recorded for the state dumps instead.
         AudioEngine::start(AudioEngine::Output::Recording);

@@ -156,6 +156,21 @@ public:
     virtual void createMagicShape();
     // The get button's action: with a full bar the collected stamps are spent on a rainbow piece.
     void takeRainbowPiece();
+    // The stored did-show flags of the popup kinds ("kQVLUserDefaultGSDidShow_<raw>").
+    static bool gameSupporterDidShow(QVLGameSupporterType type);
+    static void markGameSupporterShown(QVLGameSupporterType type);
+    // A new piece for the mode and stamp count, redrawn while no turn is recorded yet and its
+    // numbers add up to the target; added to the board at z position 2. None without a board info.
+    std::shared_ptr<QVLShape> drawNewShape();
+    // Shows a popup through the main scene's screen stack; false (and nothing shown) without one.
+    bool showSupporterPopup(QVLGameSupporterType type, std::function<void(const Value&)> completion);
+    // Pauses (or resumes) the board and its crop node together.
+    void setBoardPausedForPopup(bool paused);
+    // The scripted tutorial's piece (no flow starts that tutorial): a stack of cells that brings
+    // one column's sum up to the target, with the column it is meant for.
+    std::pair<std::shared_ptr<QVLShape>, int> makeColumnCompletingShape();
+    // count numbers from 1 to 6 adding up to total, drawn at random; empty when none can.
+    static std::vector<int> splitIntoCellValues(int total, int count);
     // [turn: more declarations here]
 
     // ==== Touch, drag and drop, timed fall, speed levels (QVLBoardTouch.cpp, QVLBoardFall.cpp,
@@ -179,6 +194,17 @@ public:
     void updateSpeedLevel();
     void updateMaxSpeedPanel();
     virtual void speedUpEffect(Completion completion);
+    // Drops the current piece at its landing shadow (nothing without a piece or a shadow).
+    void dropAtShadow();
+    // The steps of the level-up: the speed-up popup over the paused board, play going on once it
+    // closes, the burst under the level icon, and the blinking of the icon's flash.
+    void offerSpeedUpSupporter(Completion completion);
+    void resumeAfterSpeedUpSupporter(Completion completion);
+    void showSpeedUpParticles();
+    static SKActionPtr blinkAction();
+    // Vertical board points to points of the device screen: the view's height over the visible
+    // height of the scene (736 and 1024 when the board is in no view or no ZPScene).
+    CGFloat screenPointsPerBoardPoint() const;
     // [touch: more declarations here]
 
     // ==== Landing, settling, line checks and removal (QVLBoardLanding.cpp; the tetris and
@@ -194,6 +220,22 @@ public:
     void destroyLines(std::vector<int> columns, std::vector<int> rows);
     void removeCellFromShape(const std::shared_ptr<QVLCell>& cell);
     void shakeScreen();
+    // The end of a line or group check that found nothing: the streak bonus after two passes
+    // or more, else the next turn, or the clear-all bonus when the grid is empty.
+    void finishLineChecks();
+    // The passes of the current turn plus those of the directly preceding turns that cleared.
+    int streakCount() const;
+    // Grid access that is safe anywhere: none outside the grid.
+    bool isGridCell(int x, int y) const;
+    std::shared_ptr<QVLCell> gridCell(int x, int y) const;
+    bool gridHoldsAnyCell() const;
+    // Clearing feedback: impacts only from system 10 on and with the haptic engine.
+    static bool systemHasImpactFeedback();
+    static void impactFeedback(bool heavy);
+    // Landing dust at a board point, gone after 2 s (nothing when the particle file is missing).
+    void addDust(CGPoint at, CGFloat particleSpeed);
+    // The scripted tutorial's wrong drop: the piece leaves the grid and the hint says why.
+    void takeBackTutorialDrop();
     // [landing: more declarations here]
 
     // ==== Clearing passes, points, stamps, bonuses, congratulations, removal effects
@@ -219,8 +261,23 @@ public:
     void findCenterCell(const CellGroup& cells);
     void flyOffCell(const std::shared_ptr<QVLCell>& cell);
     void playFirstDestroySound();
-    std::shared_ptr<QVLCell> centerCell;
+    // The cell whose departure credits its pass's points, and those points (the last
+    // findCenterCell). Weak: a chosen cell that left by another way credits nothing.
+    std::weak_ptr<QVLCell> centerCell;
     int removedCellsTotal = 0;
+    // First step of the multi-line bonus: haptic pulse and the bonus points.
+    void applyMultiLineBonus(int bonus);
+    // A random board point for a bonus stamp, at least 100 points from those already chosen where
+    // five draws allow; the point is added to `chosen`.
+    CGPoint randomStampPoint(std::vector<CGPoint>& chosen);
+    // A stamp that has appeared: its trail, the light at the counter, the flight, the arrival.
+    void startStampFlight(const std::shared_ptr<SKSpriteNode>& sprite, SKActionPtr flight, double emissionSeconds,
+                          CGPoint target);
+    // A short additive flash at a board point.
+    void showStampLight(CGPoint point, double duration);
+    // The stamp reached the counter: its pop, the rings, the stamp label, the speed level and
+    // the rainbow bar.
+    void stampArrived(const std::shared_ptr<SKSpriteNode>& sprite, CGPoint target);
     // [scoring: more declarations here]
 
     // Reads the congratulation image names of the board scene (".//congratulationSystem").
@@ -354,6 +411,15 @@ public:
     bool countPreviewEnable = false;
 
     // ---- Fields of the turn, touch, landing and scoring steps -------------------------------
+    // Points, stamps and turns as they stood at the last saveTurnInfo: the saved game pairs them
+    // with the pieces of that moment, so a game saved mid-turn resumes without the turn's gains.
+    struct TurnTally {
+        int score = 0;
+        int stamp10 = 0;
+        int totalTurnCount = 0;
+        std::vector<QVLTurnInfo> turnInfos;
+    };
+    std::optional<TurnTally> lastTurnTally;
     // [turn: fields]
     // [touch: fields]
     // [landing: fields]

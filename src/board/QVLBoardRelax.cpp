@@ -1,5 +1,7 @@
 #include "board/QVLBoardRelax.h"
 
+#include <algorithm>
+
 #include "platform/scene/SKSpriteNode.h"
 
 void QVLBoardRelax::setUpBoardNodes() {
@@ -21,4 +23,14 @@ void QVLBoardRelax::dropStep(int steps) {
     relaxDropStep();
 }
 void QVLBoardRelax::timedFall() {}
-void QVLBoardRelax::relaxDropStep() {}
+void QVLBoardRelax::relaxDropStep() {
+    if (shapeState == movingShapeState::ended || !touchIsEnable || !currentShape || isPaused()) return;
+    if (!gameSupporterLimitCases.empty() &&
+        std::find(gameSupporterLimitCases.begin(), gameSupporterLimitCases.end(), currentShape->shapeXPosition) ==
+            gameSupporterLimitCases.end())
+        return;
+    const auto landing = findLandingRow(*currentShape);
+    if (!landing) return;
+    touchIsEnable = false;
+    dropCurrentShape(landing->first, landing->second);
+}

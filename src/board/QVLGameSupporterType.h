@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 enum class QVLGameSupporterType : int {
@@ -39,4 +40,9 @@ constexpr std::optional<QVLGameSupporterType> gameSupporterTypeFromRaw(std::stri
         if (rawValue(type) == raw) return type;
     }
     return std::nullopt;
+}
+
+// The user-defaults key of the kind's did-show flag: "kQVLUserDefaultGSDidShow_" + raw value.
+inline std::string gameSupporterDidShowKey(QVLGameSupporterType type) {
+    return "kQVLUserDefaultGSDidShow_" + std::string(rawValue(type));
 }

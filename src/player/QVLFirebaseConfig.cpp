@@ -1,5 +1,6 @@
 #include "player/QVLFirebaseConfig.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -105,9 +106,13 @@ QVLSpeedTable QVLFirebaseConfig::speedLevelsFromText(std::string_view text) {
         total = (levels - 1) * step;
     }
 
+    auto points = speedCurvePoints(start, end, float(total), float(step));
+    // A start and end so far apart that the curve leaves single precision give no fall intervals
+    // at all: the curve takes the fallback start and end instead.
+    if (std::any_of(points.begin(), points.end(), [](const auto& p) { return !std::isfinite(p.second); }))
+        points = speedCurvePoints(kFallbackStart, kFallbackEnd, float(total), float(step));
     QVLSpeedTable table;
-    for (const auto& [x, y] : speedCurvePoints(start, end, float(total), float(step)))
-        table.push_back({thresholdOf(x), double(y)});
+    for (const auto& [x, y] : points) table.push_back({thresholdOf(x), double(y)});
     return table;
 }
 

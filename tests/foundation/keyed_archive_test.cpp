@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "FoundationTestSupport.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -78,6 +80,9 @@ TEST_F(KeyedArchiveTest, BadBytesAreRejectedWithAReason) {
         {"unknown type", R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"date","value":1}}})"},
         {"value of the wrong type", R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"int","value":"1"}}})"},
         {"real stored as int", R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"int","value":1.5}}})"},
+        // Out of range: the int would read as 0 but as a huge float, the float as an infinity.
+        {"int beyond 64 bits", R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"int","value":9223372036854775808}}})"},
+        {"float beyond float", R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"float","value":-6.4e38}}})"},
     };
     for (const auto& [label, bytes] : cases) {
         SCOPED_TRACE(label);
@@ -87,6 +92,13 @@ TEST_F(KeyedArchiveTest, BadBytesAreRejectedWithAReason) {
     }
     EXPECT_TRUE(KeyedUnarchiver::fromBytes(
         R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"float","value":2}}})"));
+    // The range ends themselves are what the writer stores.
+    const auto ends = KeyedUnarchiver::fromBytes(
+        R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{)"
+        R"("i":{"type":"int","value":9223372036854775807},"f":{"type":"float","value":-3.4028234663852886e38}}})");
+    ASSERT_TRUE(ends);
+    EXPECT_EQ(ends->decodeInteger("i"), INT64_MAX);
+    EXPECT_EQ(ends->decodeFloat("f"), -std::numeric_limits<float>::max());
 }
 
 TEST_F(KeyedArchiveTest, FilesAreWrittenAtomicallyAndDamageIsSetAside) {

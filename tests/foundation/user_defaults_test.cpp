@@ -102,6 +102,10 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndReplacedByAnEmptyStore) {
         {"not an object", "[1, 2, 3]"},
         {"binary", std::string("\0\xff\xfe", 3)},
         {"unreadable (a folder)", ""},
+        // Deep enough to exhaust the stack of a recursive reader.
+        {"nested 100000 deep", "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
+        {"nested one past the limit",
+         "{\"a\": " + std::string(Value::kMaxNesting, '[') + std::string(Value::kMaxNesting, ']') + "}"},
     };
     for (const auto& [label, content] : damages) {
         SCOPED_TRACE(label);
@@ -123,6 +127,12 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndReplacedByAnEmptyStore) {
         ASSERT_TRUE(d.synchronize());
         EXPECT_EQ(UserDefaults(file).integer("fresh"), 7);
     }
+    // At the limit the file is an ordinary store.
+    const std::string file = path("defaults.json");
+    std::filesystem::remove_all(file + ".bad");
+    writeFile(file, "{\"a\": " + std::string(Value::kMaxNesting - 1, '[') + std::string(Value::kMaxNesting - 1, ']') + "}");
+    EXPECT_TRUE(UserDefaults(file).object("a"));
+    EXPECT_FALSE(std::filesystem::exists(file + ".bad"));
 }
 
 TEST_F(UserDefaultsTest, UnsynchronisedWritesReachTheDisk) {

@@ -80,6 +80,9 @@ TEST_F(FirebaseConfigTest, SpeedTextFallbacksAndMends) {
         {"2.4|0.2|5000|15", 16, 15, 2.4, 0.2},        // more than 1 000 levels
         {"2.4|0.2|1000|9223372036854775807", 1000, 10, 2.4, 0.2},  // a total that cannot fit
         {"nan|inf|16|15", 16, 15, 2.4, 0.2},          // not finite
+        // Start and end so far apart that the curve overflows single precision: 2.4 and 0.2.
+        {"-3.4e38|0|16|15", 16, 15, 2.4, 0.2},
+        {"3e38|-3e38|3|20", 3, 20, 2.4, 0.2 + 2.2 / (39.0 * 39.0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -88,6 +91,7 @@ TEST_F(FirebaseConfigTest, SpeedTextFallbacksAndMends) {
         if (table.empty()) continue;
         EXPECT_NEAR(table.front().interval, c.first, 1e-5);
         EXPECT_NEAR(table.back().interval, c.last, 1e-4);
+        for (const auto& level : table) EXPECT_TRUE(std::isfinite(level.interval)) << level.threshold;
     }
     const double fallback[16] = {2.4000, 2.1146, 1.8490, 1.6033, 1.3773, 1.1712, 0.9849, 0.8184,
                                  0.6718, 0.5449, 0.4379, 0.3507, 0.2833, 0.2358, 0.2080, 0.2001};

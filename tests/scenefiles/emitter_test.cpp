@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
 
 #include "SceneTestSupport.h"
 #include "platform/foundation/Random.h"
@@ -75,6 +78,39 @@ TEST_F(EmitterTest, EmitsTheGivenNumberThenStopsAndParticlesAgeOut) {
     f->resetSimulation();
     EXPECT_EQ(f->emittedCount(), 0);
     EXPECT_TRUE(f->particles().empty());
+}
+
+TEST_F(EmitterTest, RunawayBirthRatesAndStepsAreBounded) {
+    auto e = plain(30, 1e9);
+    e->applySettings(nlohmann::json{{"birthRate", 3e16}}, "Runaway.json");
+    EXPECT_DOUBLE_EQ(e->particleBirthRate, 30);
+    EXPECT_EQ(linesWith("Runaway.json"), 1u) << allLines();
+    EXPECT_EQ(linesWith("\"birthRate\" is above 10000 particles per second; default kept"), 1u) << allLines();
+    e->applySettings(nlohmann::json{{"birthRate", 10000}}, "Runaway.json");
+    EXPECT_DOUBLE_EQ(e->particleBirthRate, 10000);
+
+    // Rates set in code and steps of any length: never more than one step's most, never a NaN.
+    struct Case {
+        const char* what;
+        double rate, step;
+        int births, afterNextFrame;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"a huge rate", 1e300, 1.0 / 60, 10000, 20000},
+        {"an infinite rate", inf, 1.0 / 60, 10000, 20000},
+        {"an endless step", 50, inf, 10000, 10000},  // the excess is dropped, not owed
+        {"a NaN rate", std::numeric_limits<double>::quiet_NaN(), 1, 0, 0},
+        {"no rate, endless step", 0, inf, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = plain(c.rate, 1e9);
+        f->advance(c.step);
+        EXPECT_EQ(f->emittedCount(), c.births);
+        f->advance(1.0 / 60);
+        EXPECT_EQ(f->emittedCount(), c.afterNextFrame);
+    }
 }
 
 TEST_F(EmitterTest, SpeedScalesAndPauseOrZeroSpeedFreezes) {

@@ -119,11 +119,14 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepTheValues) {
         const char* fileText;  // written to the source path when set
         const char* errorPart;
     };
+    // Deep enough to exhaust the stack of a recursive reader.
+    const std::string deep = "{\"k\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     const Case cases[] = {
         {"no source", "", nullptr, "no remote-configuration source"},
         {"missing file", path("none.json"), nullptr, "cannot read"},
         {"broken JSON", path("bad.json"), "{\"k\": ", "not JSON"},
         {"not an object", path("list.json"), "[1, 2]", "not a JSON object"},
+        {"nested too deep", path("deep.json"), deep.c_str(), "nested more than 512 levels deep"},
         {"plain http elsewhere", "http://192.0.2.1/config.json", nullptr, "only to this machine"},
         {"plain http, loopback look-alike", "http://127.0.0.1.example/c.json", nullptr, "only to this machine"},
     };

@@ -1,0 +1,199 @@
+// A scripted minute of classic play on the real host (offscreen window, fixed 1/60 s step): a
+// small player drops every piece in the column that completes the most lines (the lowest landing
+// when none does), so the minute holds clears, cascades, congratulations, dust and stamp flights.
+// Reported per frame: the update alone (actions, fall, physics) and the whole frame (update, then
+// drawing waited for with glFinish), p50 and p99 in milliseconds, and draw calls. No target: the
+// numbers are for comparing builds.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScenesAndNodes/QVLBoardHostScene.h"
+#include "app/GameClasses.h"
+#include "board/QVLBoard.h"
+#include "platform/app/Application.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/FrameClock.h"
+#include "platform/foundation/Http.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Random.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/scene/SKEmitterNode.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+constexpr int kFrames = 60 * 60;
+constexpr CGFloat kTouchRow = -470;  // below the grid: the scene takes these touches
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t i = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[i];
+}
+
+// The column (of those the current piece can land in) whose landing completes the most lines;
+// among equals the lowest landing. -1 without a choice.
+int chooseColumn(const QVLBoard& board) {
+    const auto& piece = board.currentShape;
+    if (!piece) return -1;
+    const int w = board.widthMapSize, h = board.heightMapSize;
+    int best = -1, bestLines = -1, bestTop = 1 << 20;
+    for (size_t i = 0; i < board.currentShapeDroppableCases.size() && i < board.currentShapeDropPosition.size(); ++i) {
+        const auto [x, y] = board.currentShapeDropPosition[i];
+        std::vector<int> columns(size_t(w), 0), rows(size_t(h), 0);
+        for (int cx = 0; cx < w; ++cx)
+            for (int cy = 0; cy < h; ++cy)
+                if (const auto& cell = board.cellsOnBoard[size_t(cx)][size_t(cy)]) {
+                    columns[size_t(cx)] += cell->value;
+                    rows[size_t(cy)] += cell->value;
+                }
+        int top = 0;
+        for (const auto& cell : piece->cells) {
+            const int gx = x + cell->localXPosition, gy = y + cell->localYPosition;
+            if (gx >= 0 && gx < w) columns[size_t(gx)] += cell->value;
+            if (gy >= 0 && gy < h) rows[size_t(gy)] += cell->value;
+            top = std::max(top, gy);
+        }
+        int lines = 0;
+        for (int s : columns) lines += s == 10;
+        for (int s : rows) lines += s == 10;
+        if (lines > bestLines || (lines == bestLines && top < bestTop)) {
+            best = board.currentShapeDroppableCases[i];
+            bestLines = lines;
+            bestTop = top;
+        }
+    }
+    return best;
+}
+
+void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
+    std::string dir = (std::filesystem::temp_directory_path() / "qv-game-bench-XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    Paths::setDataRoot(dir);
+    UserDefaults::resetStandard();
+    Console::setEchoToStdout(false);
+    Http::setEnabled(false);
+    registerGameClasses();
+
+    std::vector<double> update, frame;
+    std::vector<double> drawCalls;
+    int emittersPeak = 0, drops = 0, games = 1, stampsAtEnd = 0;
+    for (auto _ : state) {
+        Console::clear();
+        FrameClock::reset(0);
+        MainQueue::main().clear();
+        Random::reseed(2024);
+        AppOptions options;
+        options.headless = true;
+        options.fixedStep = kStep;
+        options.sceneName = "QVLBoardHost";
+        Application app(options);
+        if (!app.start()) {
+            state.SkipWithError("the host did not start (no offscreen video or GL)");
+            break;
+        }
+        auto host = std::dynamic_pointer_cast<QVLBoardHostScene>(app.view().scene());
+        if (!host) {
+            state.SkipWithError("no host scene");
+            break;
+        }
+        SKView& view = app.view();
+        view.setDrawsEveryStep(false);
+        auto toView = [&](CGFloat x) { return host->convertPointToView({x, kTouchRow}); };
+        int tapPending = -1;  // column to tap on the next frame; -2: the tap is down
+        CGPoint tapPoint;
+        for (int f = 0; f < kFrames; ++f) {
+            // The player: a drag to the chosen column, and a tap on the next frame.
+            if (host->gameIsOver) {
+                view.touchDown(toView(42));
+                view.touchUp(toView(42));
+                ++games;
+            } else if (auto board = host->board) {
+                if (tapPending >= 0) {
+                    tapPoint = toView(board->positionOfGrid(tapPending, 0).x);
+                    view.touchDown(tapPoint);
+                    tapPending = -2;
+                } else if (tapPending == -2) {
+                    view.touchUp(tapPoint);
+                    tapPending = -1;
+                    ++drops;
+                } else if (board->touchIsEnable && board->currentShape &&
+                           board->shapeState == QVLBoard::movingShapeState::waiting) {
+                    const int target = chooseColumn(*board);
+                    if (target >= 0) {
+                        const int from = board->currentShape->shapeXPosition;
+                        CGFloat x = board->positionOfGrid(from, 0).x;
+                        const CGFloat pitch = board->positionOfGrid(1, 0).x - board->positionOfGrid(0, 0).x;
+                        view.touchDown(toView(x));
+                        for (int c = from; c != target; c += target > from ? 1 : -1) {
+                            x += target > from ? pitch : -pitch;
+                            view.touchMove(toView(x));
+                        }
+                        view.touchUp(toView(x));
+                        tapPending = target;
+                    }
+                }
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            app.pumpEvents();
+            view.step(kStep);
+            const auto t1 = std::chrono::steady_clock::now();
+            view.render();
+            glFinish();
+            const auto t2 = std::chrono::steady_clock::now();
+            update.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+            drawCalls.push_back(double(view.lastDrawCalls()));
+            if (f % 10 == 0) {
+                int emitters = 0;
+                std::function<void(const SKNode&)> count = [&](const SKNode& n) {
+                    emitters += n.isKindOfClass("SKEmitterNode");
+                    for (const auto& c : n.children()) count(*c);
+                };
+                count(*host);
+                emittersPeak = std::max(emittersPeak, emitters);
+            }
+        }
+        stampsAtEnd = host->board ? host->board->stamp10() : 0;
+        app.terminate();
+    }
+
+    double calls = 0;
+    for (double c : drawCalls) calls += c;
+    state.counters["update_p50_ms"] = percentile(update, 0.5);
+    state.counters["update_p99_ms"] = percentile(update, 0.99);
+    state.counters["frame_p50_ms"] = percentile(frame, 0.5);
+    state.counters["frame_p99_ms"] = percentile(frame, 0.99);
+    state.counters["draw_calls_per_frame"] = drawCalls.empty() ? 0 : calls / double(drawCalls.size());
+    state.counters["draw_calls_p99"] = percentile(drawCalls, 0.99);
+    state.counters["emitters_peak"] = emittersPeak;
+    state.counters["drops"] = drops;
+    state.counters["games"] = games;
+    state.counters["stamps_at_end"] = stampsAtEnd;
+
+    UserDefaults::resetStandard();
+    Paths::setDataRoot("");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    Console::setEchoToStdout(true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScriptedMinuteOfPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
