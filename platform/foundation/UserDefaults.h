@@ -15,8 +15,8 @@
 class UserDefaults {
 public:
     // A store backed by the file at path, loaded at once. A damaged file (not a JSON object, or
-    // nested deeper than Value::kMaxNesting) is set aside as
-    // path + ".bad" (one console line) and the store starts empty.
+    // nested deeper than Value::kMaxNesting) is set aside as path + ".bad" (one console line) and
+    // the store starts empty.
     explicit UserDefaults(std::string path);
     ~UserDefaults();  // flushes unsaved writes
     UserDefaults(const UserDefaults&) = delete;

@@ -13,8 +13,12 @@
 // scene (a QVLScoreLabel with a label child "mainLabel"). Without "subBg_Shadow" or "uiNode" the
 // set-up logs one line and switches go on without the shared shadow or without screen UI.
 //
+// The popup layer is a QVLGameSupporter, made on the first popup request and kept above every
+// other layer.
+//
 // Ownership: nodes in the tree are owned by their parents; the fields keep them as well. Every
-// phase, the gust loop and the popup resume action hold the stack weakly.
+// phase, the gust loop and the popup resume action hold the stack weakly, and a phase ending that
+// lives in a screen's own action holds that screen weakly too.
 #pragma once
 
 #include <functional>

@@ -171,6 +171,8 @@ public:
     std::pair<std::shared_ptr<QVLShape>, int> makeColumnCompletingShape();
     // count numbers from 1 to 6 adding up to total, drawn at random; empty when none can.
     static std::vector<int> splitIntoCellValues(int total, int count);
+    // The rainbow popup has closed: the board plays on.
+    void closeRainbowPopup();
     // [turn: more declarations here]
 
     // ==== Touch, drag and drop, timed fall, speed levels (QVLBoardTouch.cpp, QVLBoardFall.cpp,

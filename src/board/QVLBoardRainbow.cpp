@@ -54,12 +54,7 @@ void QVLBoard::updateRainbowBar(double duration) {
                     if (!node) return;
                     auto& board = static_cast<QVLBoard&>(*node);
                     auto closed = [weakBoard](const Value&) {
-                        auto node = weakBoard.lock();
-                        if (!node) return;
-                        auto& board = static_cast<QVLBoard&>(*node);
-                        board.setBoardPausedForPopup(false);
-                        board.isShowingMagicShapeAnimation = false;
-                        board.gameSupporterIsShowing.reset();
+                        if (auto node = weakBoard.lock()) static_cast<QVLBoard&>(*node).closeRainbowPopup();
                     };
                     if (!QVLMainScene::shared() || !QVLMainScene::shared()->mainNode) {
                         closed(Value());  // nothing can come up: play goes on

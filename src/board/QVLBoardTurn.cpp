@@ -404,11 +404,9 @@ void QVLBoard::showRainbowSupporter() {
         auto node = weakBoard.lock();
         if (!node) return;
         auto& board = static_cast<QVLBoard&>(*node);
-        board.setBoardPausedForPopup(false);
-        board.isShowingMagicShapeAnimation = false;
+        board.closeRainbowPopup();
         board.updateRainbowBar(0.5);
         board.nextTurn();
-        board.gameSupporterIsShowing.reset();
     };
     if (!QVLMainScene::shared() || !QVLMainScene::shared()->mainNode) {
         // Nothing to show: the turn goes on as if the popup had closed.
@@ -418,6 +416,13 @@ void QVLBoard::showRainbowSupporter() {
     setBoardPausedForPopup(true);
     gameSupporterIsShowing = QVLGameSupporterType::rainbow;
     showSupporterPopup(QVLGameSupporterType::rainbow, closed);
+}
+
+void QVLBoard::closeRainbowPopup() {
+    setBoardPausedForPopup(false);
+    isShowingMagicShapeAnimation = false;
+    // Cleared before play goes on, so a popup the next turn brings up keeps its own mark.
+    gameSupporterIsShowing.reset();
 }
 
 void QVLBoard::continueToNextTurn() {

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "app/GameClasses.h"
+#include "platform/app/AudioEngine.h"
+#include "platform/services/Analytics.h"
+#include "player/QVLSoundManager.h"
 #include "board/QVLBoard.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Paths.h"
@@ -20,10 +23,25 @@
 #include "support/Scratch.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SKAction.h"
+#include "platform/scene/SceneLoader.h"
 #include "player/QVLBoardConst.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
 
 inline constexpr const char* kBoardFixtureScene = "BoardFixture.sks";
+
+// Moves the fixture scene's "mainNode" children into the board, unpaused, as the factory does
+// with a board scene.
+inline void adoptFixtureScene(QVLBoard& board) {
+    auto scene = SceneLoader::loadNode(kBoardFixtureScene);
+    auto mainNode = scene ? scene->childNode("mainNode") : nullptr;
+    if (!mainNode) return;
+    const std::vector<SKNodePtr> children = mainNode->children();
+    for (const auto& child : children) {
+        child->removeFromParent();
+        board.addChild(child);
+        child->setPaused(false);
+    }
+}
 
 class BoardTest : public ::testing::Test {
 protected:
@@ -60,6 +78,14 @@ protected:
     // Runs a node's actions for a number of equal frames.
     static void advance(SKNode& node, double seconds, int frames = 1) {
         for (int i = 0; i < frames; ++i) node.evaluateActions(seconds / frames);
+    }
+
+    // How many console lines are exactly the text.
+    static int consoleCount(const std::string& text) {
+        int count = 0;
+        for (const auto& line : Console::lines())
+            if (line == text) ++count;
+        return count;
     }
 
     // A board of the fixture scene with a new game of the given size applied.
@@ -120,4 +146,34 @@ private:
     std::vector<std::string> roots_;
     CGSize savedPitch_;
     CGFloat savedScale_ = 1.0;
+};
+
+// Board tests that look at sounds and analytics: a recording audio output, fresh sound bags and
+// recorded analytics events.
+class SoundBoardTest : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        Analytics::setLogFile(std::nullopt);
+        Analytics::setRecording(true);
+        Analytics::clearRecorded();
+        QVLSoundManager::resetBags();
+        engine_ = AudioEngine::start(AudioEngine::Output::Recording);
+    }
+    void TearDown() override {
+        AudioEngine::shutdown();
+        Analytics::setRecording(false);
+        BoardTest::TearDown();
+    }
+
+    // The effect files played since the last call.
+    std::vector<std::string> takePlayed() {
+        std::vector<std::string> out;
+        for (const auto& call : engine_->calls())
+            if (call.op == "playEffect") out.push_back(call.file);
+        engine_->clearCalls();
+        return out;
+    }
+
+    AudioEngine* engine_ = nullptr;
 };

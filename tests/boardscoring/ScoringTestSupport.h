@@ -78,15 +78,7 @@ protected:
     template <class B = ScoringBoard>
     static std::shared_ptr<B> scoringBoard(int w = 5, int h = 10) {
         auto board = SKNode::make<B>();
-        if (auto scene = SceneLoader::loadNode(kBoardFixtureScene))
-            if (auto mainNode = scene->childNode("mainNode")) {
-                const std::vector<SKNodePtr> children = mainNode->children();
-                for (const auto& child : children) {
-                    child->removeFromParent();
-                    board->addChild(child);
-                    child->setPaused(false);
-                }
-            }
+        adoptFixtureScene(*board);
         board->setUpBoardNodes();
         board->boardInfo = QVLBoardInfo(QVLGameMode::classic, w, h);
         board->applyBoardInfo();

@@ -33,21 +33,8 @@ public:
     }
 };
 
-class TouchTest : public BoardTest {
+class TouchTest : public SoundBoardTest {
 protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        Analytics::setLogFile(std::nullopt);
-        Analytics::setRecording(true);
-        Analytics::clearRecorded();
-        QVLSoundManager::resetBags();
-        engine_ = AudioEngine::start(AudioEngine::Output::Recording);
-    }
-    void TearDown() override {
-        AudioEngine::shutdown();
-        Analytics::setRecording(false);
-        BoardTest::TearDown();
-    }
 
     // A scene-less w x h board (first cell at (0, 0), 84-point pitch, stock rows just above the
     // grid) of class Base with the speed level of its stamp count.
@@ -103,17 +90,9 @@ protected:
     // Effects played since the last call whose file starts with the prefix.
     int takePlayed(const std::string& prefix) {
         int count = 0;
-        for (const auto& call : engine_->calls())
-            if (call.op == "playEffect" && call.file.rfind(prefix, 0) == 0) ++count;
-        engine_->clearCalls();
+        for (const auto& file : SoundBoardTest::takePlayed())
+            if (file.rfind(prefix, 0) == 0) ++count;
         return count;
     }
-    int consoleLines(const std::string& text) const {
-        int count = 0;
-        for (const auto& line : Console::lines())
-            if (line == text) ++count;
-        return count;
-    }
-
-    AudioEngine* engine_ = nullptr;
+    static int consoleLines(const std::string& text) { return consoleCount(text); }
 };

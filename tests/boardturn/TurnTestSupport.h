@@ -55,22 +55,12 @@ public:
     }
 };
 
-class TurnTest : public BoardTest {
+class TurnTest : public SoundBoardTest {
 protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        Analytics::setLogFile(std::nullopt);
-        Analytics::setRecording(true);
-        Analytics::clearRecorded();
-        QVLSoundManager::resetBags();
-        engine_ = AudioEngine::start(AudioEngine::Output::Recording);
-    }
     void TearDown() override {
         mainScene_.reset();
-        AudioEngine::shutdown();
-        Analytics::setRecording(false);
         ZPRewarded::shared().setVideoRewardedOverride(std::nullopt);
-        BoardTest::TearDown();
+        SoundBoardTest::TearDown();
     }
 
     // A board of class B built from the fixture scene the way the factory builds one, with the
@@ -78,15 +68,7 @@ protected:
     template <class B = ScriptedBoard>
     static std::shared_ptr<B> sceneBoard(QVLBoardInfo info) {
         auto board = SKNode::make<B>();
-        if (auto scene = SceneLoader::loadNode(kBoardFixtureScene))
-            if (auto mainNode = scene->childNode("mainNode")) {
-                const std::vector<SKNodePtr> children = mainNode->children();
-                for (const auto& child : children) {
-                    child->removeFromParent();
-                    board->addChild(child);
-                    child->setPaused(false);
-                }
-            }
+        adoptFixtureScene(*board);
         board->setUpBoardNodes();
         board->boardInfo = std::move(info);
         board->applyBoardInfo();
@@ -106,27 +88,11 @@ protected:
     // Runs the node's actions for some seconds in frames of 1/100 s.
     static void play(SKNode& node, double seconds) { advance(node, seconds, int(seconds * 100 + 0.5)); }
 
-    // Effects played since the last call.
-    std::vector<std::string> takePlayed() {
-        std::vector<std::string> out;
-        for (const auto& c : engine_->calls())
-            if (c.op == "playEffect") out.push_back(c.file);
-        engine_->clearCalls();
-        return out;
-    }
-    static int consoleCount(const std::string& text) {
-        int count = 0;
-        for (const auto& line : Console::lines())
-            if (line == text) ++count;
-        return count;
-    }
     static std::vector<int> numbers(const QVLShape& piece) {
         std::vector<int> out;
         for (const auto& cell : piece.cells) out.push_back(cell->value);
         return out;
     }
-
-    AudioEngine* engine_ = nullptr;
 
 private:
     std::shared_ptr<QVLMainScene> mainScene_;

@@ -15,14 +15,7 @@ namespace {
 std::shared_ptr<ScriptedBoard> guidedBoard() {
     auto board = SKNode::make<ScriptedBoard>();
     board->startWithGameSupporter = true;
-    if (auto scene = SceneLoader::loadNode(kBoardFixtureScene))
-        if (auto mainNode = scene->childNode("mainNode")) {
-            const std::vector<SKNodePtr> children = mainNode->children();
-            for (const auto& child : children) {
-                child->removeFromParent();
-                board->addChild(child);
-            }
-        }
+    adoptFixtureScene(*board);
     board->setUpBoardNodes();
     board->boardInfo = QVLBoardInfo(QVLGameMode::classic, 5, 10);
     board->applyBoardInfo();

@@ -27,6 +27,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Analytics.h"
 #include "support/Scratch.h"
+#include "zpsdk/NewGame_MoreGames/HVNewGameNode.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
 
 // Records what the screens ask of the other layers; continuations run at once.
@@ -92,6 +93,7 @@ protected:
     void TearDown() override {
         view_.reset();
         scene_.reset();
+        HVNewGameNode::builder = nullptr;
         MainQueue::main().clear();
         ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
         QVLScreenServices::install(nullptr);

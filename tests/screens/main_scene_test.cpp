@@ -11,6 +11,8 @@
 #include "ScenesAndNodes/QVLTutorialObject.h"
 #include "board/QVLBoardInfo.h"
 #include "player/QVLSoundManager.h"
+#include "zpsdk/NewGame_MoreGames/HVNewGameNode.h"
+#include "zpsdk/ZPButton.h"
 
 using MainSceneTest = ScreensTest;
 
@@ -179,4 +181,41 @@ TEST_F(MainSceneTest, SceneMadeInCodeRunsNoScreenFlow) {
     EXPECT_FALSE(scene->mainNode);
     EXPECT_EQ(linesWith("QVLMainScene:"), 0u);
     for (const auto& call : engine_->calls()) EXPECT_NE(call.op, "playMusic");
+}
+
+TEST_F(MainSceneTest, NewGameButtonGetsItsPulsingLightAndPressScale) {
+    HVNewGameNode::builder = [](const SKNodePtr& place, const std::string&) {
+        auto node = SKNode::make<HVNewGameNode>();
+        node->addChild(SKNode::make());
+        node->children().back()->setName("mainNode");
+        auto button = ZPButton::withTexture(nullptr, UIColor::white(), {80, 80});
+        button->setName("button");
+        node->addChild(button);
+        node->setPosition(place->position());
+        place->parentPtr()->addChild(node);
+        return node;
+    };
+    setBest("classic", 4);  // not a new player: the node shows
+    present("MainSceneNewGame");
+    HVNewGameNode::builder = nullptr;
+    auto node = scene_->newGameNode.lock();
+    ASSERT_TRUE(node);
+    auto light = std::dynamic_pointer_cast<SKSpriteNode>(node->childNode("mainNode")->children().back());
+    ASSERT_TRUE(light);
+    EXPECT_NEAR(light->alpha(), 0.5, 1e-6);
+    EXPECT_EQ(light->blendMode(), SKBlendMode::Add);
+    EXPECT_TRUE(light->hasActions());
+    EXPECT_FALSE(node->isHidden());
+
+    auto button = node->childNodeAs<ZPButton>("button");
+    ASSERT_TRUE(button->actionBegan && button->actionEnd);
+    button->actionBegan(*button);
+    EXPECT_DOUBLE_EQ(node->xScale(), 1.3);
+    button->actionEnd(*button);
+    EXPECT_DOUBLE_EQ(node->xScale(), 1.0);
+
+    // A new player does not see it.
+    setBest("classic", 0);
+    scene_->homeNode->refreshHome();
+    EXPECT_TRUE(node->isHidden());
 }

@@ -9,6 +9,9 @@
 #include "ScenesAndNodes/QVLHomeObject.h"
 #include "ScenesAndNodes/QVLSettingsObject.h"
 #include "board/QVLBoard.h"
+#include "ScenesAndNodes/GameSupporter/QVLGameSupporter.h"
+#include "platform/scene/SKEmitterNode.h"
+
 
 namespace {
 
@@ -232,4 +235,45 @@ TEST_F(StackTest, ReleasedStackStopsTheSwitchWithItsReturnLine) {
     run(0.5);
     EXPECT_FALSE(done);
     EXPECT_EQ(linesWith("QVLMainNodeController: return0"), 1u);
+}
+
+TEST_F(StackTest, LeavesGustsComeEveryHalfMinuteToMinuteWithTwoToFourLeaves) {
+    auto leaves = stack->leavesNode;
+    std::vector<double> times;
+    std::vector<int> counts;
+    double t = 0;
+    for (int i = 0; i < 4 * 60 * 10; ++i) {  // four minutes in tenths of a second
+        leaves->evaluateActions(0.1);
+        t += 0.1;
+        for (const auto& child : leaves->children()) {
+            auto emitter = std::dynamic_pointer_cast<SKEmitterNode>(child);
+            if (!emitter || emitter->name() == "counted") continue;
+            emitter->setName("counted");
+            times.push_back(t);
+            counts.push_back(emitter->numParticlesToEmit);
+        }
+    }
+    ASSERT_GE(times.size(), 4u);
+    double previous = 0;
+    for (size_t i = 0; i < times.size(); ++i) {
+        EXPECT_GE(times[i] - previous, 30 - 0.11) << "gust " << i;
+        EXPECT_LE(times[i] - previous, 60 + 0.11) << "gust " << i;
+        EXPECT_GE(counts[i], 2);
+        EXPECT_LE(counts[i], 4);
+        previous = times[i];
+    }
+}
+
+TEST_F(StackTest, PopupLayerIsMadeOnceAboveEverything) {
+    int answered = 0;
+    stack->showInGameSupporter(QVLGameSupporterType::speedup_congra, [&](const Value&) { ++answered; });
+    auto layer = stack->inGameTutorial;
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->parent(), stack.get());
+    EXPECT_EQ(layer->zPosition(), 40);
+    run(8);
+    stack->showInGameSupporter(QVLGameSupporterType::speedup_congra, [&](const Value&) { ++answered; });
+    EXPECT_EQ(stack->inGameTutorial, layer);
+    run(8);
+    EXPECT_EQ(answered, 2);
 }
