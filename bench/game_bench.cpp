@@ -2,8 +2,11 @@
 // small player drops every piece in the column that completes the most lines (the lowest landing
 // when none does), so the minute holds clears, cascades, congratulations, dust and stamp flights.
 // Reported per frame: the update alone (actions, fall, physics) and the whole frame (update, then
-// drawing waited for with glFinish), p50 and p99 in milliseconds, and draw calls. No target: the
-// numbers are for comparing builds.
+// drawing waited for with glFinish), p50 and p99 in milliseconds, and draw calls; the update's
+// CPU time on this thread too (less swayed by a busy machine than the wall clock). What breaks
+// batches, per frame: texture switches, program and blend switches, stencil changes (crops);
+// and what the frame filled from the CPU: uploads (textures and page places, label rasters
+// among them) and uploaded pixels. No target: the numbers are for comparing builds.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -15,6 +18,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "ScenesAndNodes/QVLBoardHostScene.h"
 #include "app/GameClasses.h"
@@ -34,6 +39,18 @@ namespace {
 constexpr double kStep = 1.0 / 60;
 constexpr int kFrames = 60 * 60;
 constexpr CGFloat kTouchRow = -470;  // below the grid: the scene takes these touches
+
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0 : sum / double(values.size());
+}
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
@@ -89,8 +106,8 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
     Http::setEnabled(false);
     registerGameClasses();
 
-    std::vector<double> update, frame;
-    std::vector<double> drawCalls;
+    std::vector<double> update, updateCpu, frame;
+    std::vector<double> drawCalls, textureBinds, programSwitches, blendSwitches, stencilChanges, uploads, uploadedPixels;
     int emittersPeak = 0, drops = 0, games = 1, stampsAtEnd = 0;
     for (auto _ : state) {
         Console::clear();
@@ -149,15 +166,25 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
                 }
             }
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = threadMs();
             app.pumpEvents();
             view.step(kStep);
+            const double c1 = threadMs();
             const auto t1 = std::chrono::steady_clock::now();
             view.render();
             glFinish();
             const auto t2 = std::chrono::steady_clock::now();
             update.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+            updateCpu.push_back(c1 - c0);
             drawCalls.push_back(double(view.lastDrawCalls()));
+            const RenderStats& rs = view.lastRenderStats();
+            textureBinds.push_back(rs.textureBinds);
+            programSwitches.push_back(rs.programSwitches);
+            blendSwitches.push_back(rs.blendSwitches);
+            stencilChanges.push_back(rs.stencilChanges);
+            uploads.push_back(rs.uploads);
+            uploadedPixels.push_back(double(rs.uploadedPixels));
             if (f % 10 == 0) {
                 int emitters = 0;
                 std::function<void(const SKNode&)> count = [&](const SKNode& n) {
@@ -172,14 +199,21 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
         app.terminate();
     }
 
-    double calls = 0;
-    for (double c : drawCalls) calls += c;
     state.counters["update_p50_ms"] = percentile(update, 0.5);
     state.counters["update_p99_ms"] = percentile(update, 0.99);
+    state.counters["update_cpu_p50_ms"] = percentile(updateCpu, 0.5);
+    state.counters["update_cpu_p99_ms"] = percentile(updateCpu, 0.99);
     state.counters["frame_p50_ms"] = percentile(frame, 0.5);
     state.counters["frame_p99_ms"] = percentile(frame, 0.99);
-    state.counters["draw_calls_per_frame"] = drawCalls.empty() ? 0 : calls / double(drawCalls.size());
+    state.counters["draw_calls_per_frame"] = mean(drawCalls);
     state.counters["draw_calls_p99"] = percentile(drawCalls, 0.99);
+    state.counters["texture_switches_per_frame"] = mean(textureBinds);
+    state.counters["program_switches_per_frame"] = mean(programSwitches);
+    state.counters["blend_switches_per_frame"] = mean(blendSwitches);
+    state.counters["stencil_changes_per_frame"] = mean(stencilChanges);
+    state.counters["uploads_per_frame"] = mean(uploads);
+    state.counters["uploads_p99"] = percentile(uploads, 0.99);
+    state.counters["uploaded_kpixels_per_frame"] = mean(uploadedPixels) / 1000;
     state.counters["emitters_peak"] = emittersPeak;
     state.counters["drops"] = drops;
     state.counters["games"] = games;

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/Console.h"
+#include "FuzzSupport.h"
 #include "platform/foundation/KeyedArchive.h"
 
 namespace {
@@ -39,12 +39,8 @@ Reads readAll(const KeyedUnarchiver& a, const std::string& key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        Console::setEchoToStdout(false);
-        return true;
-    }();
-    (void)quiet;
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const fuzz::QuietConsole console;
+    const std::string_view bytes = fuzz::asText(data, size);
     std::string reason;
     const auto archive = KeyedUnarchiver::fromBytes(bytes, &reason);
     if (!archive) {
@@ -71,6 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!(readAll(*reread, key) == r)) __builtin_trap();
         if (archive->containsValue("\x01 not a key \x02")) __builtin_trap();
     }
-    Console::clear();
     return 0;
 }

@@ -6,22 +6,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "libs_oxmira/BmFont/BitmapFont.h"
-#include "platform/foundation/Console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        Console::setEchoToStdout(false);
-        return true;
-    }();
-    (void)quiet;
+    const fuzz::QuietConsole console;
     // No atlas: the fuzzer's character codes must not turn into image look-ups on disk.
     BitmapFont font("fuzz", nullptr);
-    font.parseDescription(std::string_view(reinterpret_cast<const char*>(data), size));
+    font.parseDescription(fuzz::asText(data, size));
     volatile int sink = font.lineHeight() + font.xAdvance('0') + font.xOffset('0') + font.yOffset('0') +
                         font.kerningForFirst('A', 'V');
     (void)sink;
-    // Kept console lines would outlive the run and set off the leak check on every input.
-    Console::clear();
     return 0;
 }

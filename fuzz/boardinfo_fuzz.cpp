@@ -8,17 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "board/QVLBoardInfo.h"
-#include "platform/foundation/Console.h"
 #include "platform/foundation/KeyedArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        Console::setEchoToStdout(false);
-        return true;
-    }();
-    (void)quiet;
-    const auto archive = KeyedUnarchiver::fromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    const fuzz::QuietConsole console;
+    const auto archive = KeyedUnarchiver::fromBytes(fuzz::asText(data, size));
     if (archive) {
         if (const auto info = boardInfoFromArchive(*archive)) {
             KeyedArchiver again(QVLBoardInfoHelper::kClassName);
@@ -29,7 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!second || !(*second == *info)) __builtin_trap();
         }
     }
-    // Kept console lines would outlive the run and set off the leak check on every input.
-    Console::clear();
     return 0;
 }

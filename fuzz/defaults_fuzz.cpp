@@ -4,51 +4,29 @@
 // saved and loaded again unchanged.
 //
 //   defaults_fuzz -max_total_time=60 -dict=fuzz/defaults.dict found fuzz/corpus/defaults
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "platform/foundation/Console.h"
+#include "FuzzSupport.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
 
-// The file under test, on a memory file system where there is one: every save syncs to disk.
+// The file under test, in a scratch folder of the run's own.
 const std::string& defaultsFile() {
-    static const std::string path = [] {
-        const std::filesystem::path shm("/dev/shm");
-        const auto base = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-        const auto dir = base / ("qv-defaults-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return (dir / "defaults.json").string();
-    }();
-    // The folder goes when the run ends.
-    static const struct Remover {
-        ~Remover() {
-            std::error_code ec;
-            std::filesystem::remove_all(std::filesystem::path(path).parent_path(), ec);
-        }
-    } remover;
+    static const fuzz::ScratchFolder folder("defaults");
+    static const std::string path = (folder.path() / "defaults.json").string();
     return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        Console::setEchoToStdout(false);
-        return true;
-    }();
-    (void)quiet;
+    const fuzz::QuietConsole console;
     const std::string& path = defaultsFile();
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    fuzz::writeInput(path, data, size);
     DictionaryPtr loaded;
     {
         UserDefaults defaults(path);
@@ -75,6 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::error_code ec;
     std::filesystem::remove(path + ".bad", ec);
-    Console::clear();
     return 0;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Console.h"
+#include "FuzzSupport.h"
 #include "platform/services/RemoteConfig.h"
 #include "player/QVLFirebaseConfig.h"
 
@@ -32,12 +32,8 @@ void checkTable(const QVLSpeedTable& table, bool mayBeEmpty) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        Console::setEchoToStdout(false);
-        return true;
-    }();
-    (void)quiet;
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const fuzz::QuietConsole console;
+    const std::string_view bytes = fuzz::asText(data, size);
     checkTable(QVLFirebaseConfig::speedLevelsFromText(bytes), /*mayBeEmpty=*/true);
 
     std::string error;
@@ -59,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (error.empty()) {
         __builtin_trap();  // a refusal always says why
     }
-    Console::clear();
     return 0;
 }

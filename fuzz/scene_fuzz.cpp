@@ -8,17 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FuzzSupport.h"
 #include "app/GameClasses.h"
-#include "platform/foundation/Console.h"
 #include "platform/scene/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        Console::setEchoToStdout(false);
+    const fuzz::QuietConsole console;
+    static const bool registered = [] {
         registerGameClasses();
         return true;
     }();
-    (void)ready;
+    (void)registered;
     const auto json = nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
     if (!json.is_discarded()) {
         if (SKNodePtr node = SceneLoader::nodeFromJson(json)) {
@@ -29,6 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)entries;
         }
     }
-    Console::clear();
     return 0;
 }

@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "platform/foundation/XmlParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string_view text = fuzz::asText(data, size);
     std::size_t elements = 0, attributes = 0;
     std::string error;
     const bool ok = XmlParser::parse(

@@ -116,6 +116,7 @@ bool SKView::render() {
     renderer_->render(*scene_, sceneToPixels(), pixelW_, pixelH_, scene_->backgroundColor(),
                       pixelsPerPoint());
     drawCalls_ = static_cast<size_t>(std::max(0, renderer_->drawCalls()));
+    renderStats_ = renderer_->stats();
     renderOverlays(*this);
     return true;
 }
@@ -135,6 +136,7 @@ void SKView::renderOverlays(UIView& parent) {
             renderer_->render(*node, t, pixelW_, pixelH_, UIColor(0, 0, 0, 0), pixelsPerPoint(),
                               false);
             drawCalls_ += static_cast<size_t>(std::max(0, renderer_->drawCalls()));
+            renderStats_ += renderer_->stats();
         }
         renderOverlays(*v);
     }

@@ -32,6 +32,7 @@
 
 #include "platform/app/UIImage.h"
 #include "platform/app/UIView.h"
+#include "platform/scene/Renderer.h"
 #include "platform/scene/SKScene.h"
 #include "platform/scene/UITouch.h"
 
@@ -85,6 +86,8 @@ public:
     // Whether step() draws (on by default); a headless run may draw only for screenshots.
     void setDrawsEveryStep(bool d) { drawsEveryStep_ = d; }
     size_t lastDrawCalls() const { return drawCalls_; }
+    // Counters of the last render, overlays included (for measuring).
+    const RenderStats& lastRenderStats() const { return renderStats_; }
     // The drawable's pixels, RGBA rows from the top (empty without a drawable).
     std::vector<std::uint8_t> readPixels();
     // The drawable as an image at the view's pixel density.
@@ -124,6 +127,7 @@ private:
     int pixelW_ = 0, pixelH_ = 0;
     std::unique_ptr<Renderer> renderer_;
     size_t drawCalls_ = 0;
+    RenderStats renderStats_;
     bool drawsEveryStep_ = true;
 
     std::shared_ptr<UITouch> touch_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +16,7 @@
 #include "platform/scene/SKNode.h"
 #include "platform/scene/SKShapeNode.h"
 #include "platform/scene/SKSpriteNode.h"
+#include "platform/scene/SKTexture.h"
 #include "platform/scene/Shaders.h"
 
 namespace {
@@ -32,7 +34,7 @@ struct Program {
     GLint viewport = -1, texture = -1, time = -1;
 };
 
-enum class StencilOp { Test, Increment, Decrement };
+enum class StencilOp { Test, Increment, Decrement, Clear };
 
 struct Command {
     bool stencil = false;
@@ -47,13 +49,239 @@ struct Command {
     int level = 0;
 };
 
+// A GL texture and where an image's unit square lies in it (the whole texture, or the image's
+// place in a page).
+struct TexRef {
+    GLuint texture = 0;
+    double u0 = 0, v0 = 0, su = 1, sv = 1;
+    float u(double x) const { return float(u0 + x * su); }
+    float v(double y) const { return float(v0 + y * sv); }
+};
+
 // What a node draws with: the batching key plus the per-vertex colour.
 struct Paint {
     const Program* program;
-    GLuint texture;
+    TexRef texture;
     SKBlendMode blend;
     std::uint8_t r, g, b, a;
     float factor;
+};
+
+// Straight-alpha RGBA rows (top to bottom) to premultiplied rows bottom to top, with `border`
+// pixels around that repeat the edge pixels.
+void premultiplyFlipped(const TextureImage& img, int border, std::vector<std::uint8_t>& out) {
+    const int w = img.pixelWidth, h = img.pixelHeight;
+    const int ow = w + 2 * border, oh = h + 2 * border;
+    out.resize(static_cast<size_t>(ow) * oh * 4);
+    for (int y = 0; y < oh; ++y) {
+        const int sy = h - 1 - std::clamp(y - border, 0, h - 1);
+        const std::uint8_t* src = img.rgba.data() + static_cast<size_t>(sy) * w * 4;
+        std::uint8_t* dst = out.data() + static_cast<size_t>(y) * ow * 4;
+        for (int x = 0; x < ow; ++x, dst += 4) {
+            const std::uint8_t* p = src + static_cast<size_t>(std::clamp(x - border, 0, w - 1)) * 4;
+            const unsigned a = p[3];
+            dst[0] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
+            dst[1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
+            dst[2] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
+            dst[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+}
+
+bool hasPixels(const TextureImage& img) {
+    return img.pixelWidth > 0 && img.pixelHeight > 0 &&
+           img.rgba.size() >= static_cast<size_t>(img.pixelWidth) * img.pixelHeight * 4;
+}
+
+// Pages that small images share (see Renderer.h). Each page is cut into shelves (rows of one
+// height); a shelf hands out spans left to right and takes freed spans back.
+class TexturePages {
+public:
+    static constexpr int kPageSize = 2048;
+    static constexpr int kMaxPages = 4;
+    static constexpr int kLargestSide = 512;  // pixels; larger images keep their own texture
+    static constexpr std::uint64_t kIdleFrames = 600;
+
+    TexturePages() = default;
+    TexturePages(const TexturePages&) = delete;
+    TexturePages& operator=(const TexturePages&) = delete;
+    ~TexturePages() { clear(); }
+
+    // Deletes the pages (while the context is current) and forgets every place.
+    void clear() {
+        for (const Page& p : pages_)
+            if (p.texture) glDeleteTextures(1, &p.texture);
+        pages_.clear();
+        places_.clear();
+    }
+
+    static bool fits(const TextureImage& img) {
+        return img.linearFilter && img.pixelWidth <= kLargestSide && img.pixelHeight <= kLargestSide;
+    }
+
+    // The image's place, filled again when its pixels changed; none when it does not fit.
+    std::optional<TexRef> place(const std::shared_ptr<TextureImage>& image, std::uint64_t frame,
+                                std::vector<std::uint8_t>& scratch, RenderStats& stats) {
+        TextureImage& img = *image;
+        auto it = places_.find(&img);
+        if (it != places_.end() && it->second.image.lock() != image) {
+            // Another image now lives at the address of one that is gone.
+            release(it->second);
+            places_.erase(it);
+            it = places_.end();
+        }
+        if (it != places_.end() && it->second.generation == img.generation && it->second.w == img.pixelWidth &&
+            it->second.h == img.pixelHeight) {
+            it->second.used = frame;
+            return it->second.ref;
+        }
+        if (!hasPixels(img) || !fits(img)) {
+            if (it != places_.end()) {
+                release(it->second);
+                places_.erase(it);
+            }
+            return std::nullopt;
+        }
+        if (it != places_.end() && (it->second.w != img.pixelWidth || it->second.h != img.pixelHeight)) {
+            release(it->second);
+            places_.erase(it);
+            it = places_.end();
+        }
+        if (it == places_.end()) {
+            Place p;
+            if (!allocate(img.pixelWidth + 2, img.pixelHeight + 2, p)) return std::nullopt;
+            p.image = image;
+            p.w = img.pixelWidth;
+            p.h = img.pixelHeight;
+            const double size = kPageSize;
+            p.ref = TexRef{pages_[size_t(p.page)].texture, (p.x + 1) / size, (p.y + 1) / size, p.w / size, p.h / size};
+            it = places_.emplace(&img, p).first;
+        }
+        Place& p = it->second;
+        premultiplyFlipped(img, 1, scratch);
+        glBindTexture(GL_TEXTURE_2D, p.ref.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.w + 2, p.h + 2, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+        ++stats.uploads;
+        stats.uploadedPixels += long(p.w + 2) * (p.h + 2);
+        p.generation = img.generation;
+        p.used = frame;
+        return p.ref;
+    }
+
+    // Gives back the places of images that are gone or idle.
+    void sweep(std::uint64_t frame) {
+        for (auto it = places_.begin(); it != places_.end();) {
+            if (it->second.image.expired() || frame - it->second.used > kIdleFrames) {
+                release(it->second);
+                it = places_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    int pages() const { return static_cast<int>(pages_.size()); }
+
+private:
+    struct Span {
+        int x, w;
+    };
+    struct Shelf {
+        int y, height;
+        int end = 0;              // spans at or after end are free
+        std::vector<Span> freed;  // free spans before end, by x
+    };
+    struct Page {
+        GLuint texture = 0;
+        int top = 0;  // shelves cover the rows below top
+        std::vector<Shelf> shelves;
+    };
+    struct Place {
+        std::weak_ptr<TextureImage> image;
+        int page = 0, shelf = 0, x = 0, y = 0, slotWidth = 0;
+        int w = 0, h = 0;  // the image's pixels
+        std::uint64_t generation = 0, used = 0;
+        TexRef ref;
+    };
+
+    static int shelfHeightFor(int h) { return (h + 7) / 8 * 8; }
+
+    bool takeFromShelf(Shelf& shelf, int w, int& x) {
+        for (size_t i = 0; i < shelf.freed.size(); ++i) {
+            Span& s = shelf.freed[i];
+            if (s.w < w) continue;
+            x = s.x;
+            s.x += w;
+            s.w -= w;
+            if (s.w == 0) shelf.freed.erase(shelf.freed.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+        if (shelf.end + w > kPageSize) return false;
+        x = shelf.end;
+        shelf.end += w;
+        return true;
+    }
+
+    bool allocate(int w, int h, Place& out) {
+        const int height = shelfHeightFor(h);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t pi = 0; pi < pages_.size(); ++pi) {
+                Page& page = pages_[pi];
+                // A shelf of a close height first, then a new shelf.
+                for (size_t si = 0; si < page.shelves.size(); ++si) {
+                    Shelf& shelf = page.shelves[si];
+                    if (shelf.height < height || shelf.height > height + height / 4 + 8) continue;
+                    int x = 0;
+                    if (takeFromShelf(shelf, w, x)) {
+                        out.page = int(pi), out.shelf = int(si), out.x = x, out.y = shelf.y, out.slotWidth = w;
+                        return true;
+                    }
+                }
+                if (page.top + height <= kPageSize) {
+                    page.shelves.push_back(Shelf{page.top, height, w, {}});
+                    page.top += height;
+                    out.page = int(pi), out.shelf = int(page.shelves.size() - 1), out.x = 0,
+                    out.y = page.shelves.back().y, out.slotWidth = w;
+                    return true;
+                }
+            }
+            if (pass == 1 || int(pages_.size()) >= kMaxPages) return false;
+            Page page;
+            glGenTextures(1, &page.texture);
+            glBindTexture(GL_TEXTURE_2D, page.texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            pages_.push_back(page);
+        }
+        return false;
+    }
+
+    void release(const Place& p) {
+        Shelf& shelf = pages_[size_t(p.page)].shelves[size_t(p.shelf)];
+        auto& f = shelf.freed;
+        auto at = std::lower_bound(f.begin(), f.end(), p.x, [](const Span& s, int x) { return s.x < x; });
+        at = f.insert(at, Span{p.x, p.slotWidth});
+        // Merge with the neighbours.
+        if (at + 1 != f.end() && at->x + at->w == (at + 1)->x) {
+            at->w += (at + 1)->w;
+            f.erase(at + 1);
+        }
+        if (at != f.begin() && (at - 1)->x + (at - 1)->w == at->x) {
+            (at - 1)->w += at->w;
+            at = f.erase(at) - 1;
+        }
+        if (!f.empty() && f.back().x + f.back().w == shelf.end) {
+            shelf.end = f.back().x;
+            f.pop_back();
+        }
+    }
+
+    std::vector<Page> pages_;
+    std::unordered_map<const TextureImage*, Place> places_;
 };
 
 std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
@@ -178,11 +406,15 @@ struct Renderer::Impl {
     struct CropFrame {
         size_t maskBegin, maskEnd;  // the mask's draw commands
         int level;                  // stencil level inside the crop
+        size_t vertexBegin;         // the mask's first vertex
     };
 
     Program tint, mask;
     std::unordered_map<GLuint, Program> custom;
     GLuint whiteTexture = 0;
+    std::shared_ptr<TextureImage> white;  // the white texel block in a page
+    TexturePages pages;
+    RenderStats stats;
     GLuint buffer = 0;
     GLuint vertexArray = 0;
     size_t bufferCapacity = 0;
@@ -206,6 +438,10 @@ struct Renderer::Impl {
     Program makeProgram(const char* fragment, const char* what);
     const Program* programFor(const SKShaderPtr& shader);
     GLuint textureFor(TextureImage& image);
+    // An image drawn by the given program: its place in a page when the program is one of ours
+    // and the image fits, else its own texture.
+    TexRef textureRef(const std::shared_ptr<TextureImage>& image, const Program* program);
+    TexRef whiteRef(const Program* program);
 
     void build(SKNode& root);
     void emitEntries(const std::vector<DrawEntry>& list, const CGAffineTransform* prefix);
@@ -234,6 +470,9 @@ Renderer::Impl::Impl() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    this->white = std::make_shared<TextureImage>();
+    this->white->pixelWidth = this->white->pixelHeight = 2;
+    this->white->rgba.assign(2 * 2 * 4, 255);
     glGenBuffers(1, &buffer);
     // Core-style contexts need a vertex array object; GL 2.1 has none.
     if (epoxy_gl_version() >= 30) glGenVertexArrays(1, &vertexArray);
@@ -243,6 +482,7 @@ Renderer::Impl::~Impl() {
     if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
     glDeleteBuffers(1, &buffer);
     glDeleteTextures(1, &whiteTexture);
+    pages.clear();
     if (tint.id) glDeleteProgram(tint.id);
     if (mask.id) glDeleteProgram(mask.id);
     for (auto& [id, p] : custom) glDeleteProgram(id);
@@ -294,9 +534,7 @@ const Program* Renderer::Impl::programFor(const SKShaderPtr& shader) {
 GLuint Renderer::Impl::textureFor(TextureImage& img) {
     const bool owned = img.glTexture != 0 && GlContext::owns(img.glContextGeneration);
     if (owned && img.glUploadedGeneration == img.generation) return img.glTexture;
-    if (img.pixelWidth <= 0 || img.pixelHeight <= 0 ||
-        img.rgba.size() < static_cast<size_t>(img.pixelWidth) * img.pixelHeight * 4)
-        return 0;
+    if (!hasPixels(img)) return 0;
     if (!owned) {
         GLuint name = 0;
         glGenTextures(1, &name);
@@ -305,19 +543,7 @@ GLuint Renderer::Impl::textureFor(TextureImage& img) {
     }
     // Premultiplied and flipped, so texture coordinates have their origin at the bottom left.
     const int w = img.pixelWidth, h = img.pixelHeight;
-    const size_t row = static_cast<size_t>(w) * 4;
-    scratch.resize(row * h);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = img.rgba.data() + static_cast<size_t>(h - 1 - y) * row;
-        std::uint8_t* dst = scratch.data() + static_cast<size_t>(y) * row;
-        for (size_t x = 0; x < row; x += 4) {
-            const unsigned a = src[x + 3];
-            dst[x] = static_cast<std::uint8_t>((src[x] * a + 127) / 255);
-            dst[x + 1] = static_cast<std::uint8_t>((src[x + 1] * a + 127) / 255);
-            dst[x + 2] = static_cast<std::uint8_t>((src[x + 2] * a + 127) / 255);
-            dst[x + 3] = static_cast<std::uint8_t>(a);
-        }
-    }
+    premultiplyFlipped(img, 0, scratch);
     glBindTexture(GL_TEXTURE_2D, img.glTexture);
     const GLint filter = img.linearFilter ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -327,7 +553,24 @@ GLuint Renderer::Impl::textureFor(TextureImage& img) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
     img.glUploadedGeneration = img.generation;
+    ++stats.uploads;
+    stats.uploadedPixels += long(w) * h;
     return img.glTexture;
+}
+
+TexRef Renderer::Impl::textureRef(const std::shared_ptr<TextureImage>& image, const Program* program) {
+    if (!image) return {};
+    if (program == &tint || program == &mask) {
+        if (auto ref = pages.place(image, frame, scratch, stats)) return *ref;
+    }
+    return TexRef{textureFor(*image)};
+}
+
+TexRef Renderer::Impl::whiteRef(const Program* program) {
+    if (program == &tint || program == &mask) {
+        if (auto ref = pages.place(white, frame, scratch, stats)) return *ref;
+    }
+    return TexRef{whiteTexture};
 }
 
 // ---- Building the frame ---------------------------------------------------------------------
@@ -338,7 +581,7 @@ Vertex* Renderer::Impl::reserve(const Paint& p, size_t count) {
     const GLint first = static_cast<GLint>(vertices.size());
     if (!commands.empty()) {
         Command& last = commands.back();
-        if (!last.stencil && last.program == program && last.texture == p.texture && last.blend == blend &&
+        if (!last.stencil && last.program == program && last.texture == p.texture.texture && last.blend == blend &&
             last.first + last.count == first) {
             last.count += static_cast<GLsizei>(count);
             vertices.resize(vertices.size() + count);
@@ -347,7 +590,7 @@ Vertex* Renderer::Impl::reserve(const Paint& p, size_t count) {
     }
     Command c;
     c.program = program;
-    c.texture = p.texture;
+    c.texture = p.texture.texture;
     c.blend = blend;
     c.first = first;
     c.count = static_cast<GLsizei>(count);
@@ -360,10 +603,11 @@ void Renderer::Impl::quad(const Paint& p, const Affine& m, double x0, double y0,
                           double u0, double v0, double u1, double v1) {
     Vertex* v = reserve(p, 6);
     Vertex c[4];
-    m.apply(x0, y0, c[0].x, c[0].y), c[0].u = float(u0), c[0].v = float(v0);
-    m.apply(x1, y0, c[1].x, c[1].y), c[1].u = float(u1), c[1].v = float(v0);
-    m.apply(x1, y1, c[2].x, c[2].y), c[2].u = float(u1), c[2].v = float(v1);
-    m.apply(x0, y1, c[3].x, c[3].y), c[3].u = float(u0), c[3].v = float(v1);
+    const TexRef& t = p.texture;
+    m.apply(x0, y0, c[0].x, c[0].y), c[0].u = t.u(u0), c[0].v = t.v(v0);
+    m.apply(x1, y0, c[1].x, c[1].y), c[1].u = t.u(u1), c[1].v = t.v(v0);
+    m.apply(x1, y1, c[2].x, c[2].y), c[2].u = t.u(u1), c[2].v = t.v(v1);
+    m.apply(x0, y1, c[3].x, c[3].y), c[3].u = t.u(u0), c[3].v = t.v(v1);
     for (auto& k : c) k.r = p.r, k.g = p.g, k.b = p.b, k.a = p.a, k.factor = p.factor;
     v[0] = c[0], v[1] = c[1], v[2] = c[2], v[3] = c[0], v[4] = c[2], v[5] = c[3];
 }
@@ -382,9 +626,10 @@ void Renderer::Impl::emitSprite(SKSpriteNode& s, const Affine& m, float alpha) {
     const UIColor col = s.color();
     const float a = tex ? alpha : alpha * col.alpha;
     if (a <= 0) return;
-    const GLuint texture = tex ? textureFor(*tex->image()) : whiteTexture;
-    if (!texture) return;
-    const Paint p{maskPass ? &mask : programFor(s.shader()), texture, s.blendMode(), toByte(col.red),
+    const Program* program = maskPass ? &mask : programFor(s.shader());
+    const TexRef texture = tex ? textureRef(tex->image(), program) : whiteRef(program);
+    if (!texture.texture) return;
+    const Paint p{program, texture, s.blendMode(), toByte(col.red),
                   toByte(col.green), toByte(col.blue), toByte(a), tex ? float(s.colorBlendFactor()) : 1.f};
     const CGSize size = s.size();
     const CGPoint anchor = s.anchorPoint();
@@ -431,8 +676,8 @@ void Renderer::Impl::emitLabel(SKLabelNode& l, const Affine& m, float alpha) {
     if (alpha <= 0) return;
     auto r = l.raster(screenScale);
     if (!r || !r->texture || !r->texture->image()) return;
-    const GLuint texture = textureFor(*r->texture->image());
-    if (!texture) return;
+    const TexRef texture = textureRef(r->texture->image(), &tint);
+    if (!texture.texture) return;
     const UIColor col = l.color();
     const Paint p{&tint, texture, l.blendMode(), toByte(col.red), toByte(col.green), toByte(col.blue), toByte(alpha),
                   float(l.colorBlendFactor())};
@@ -459,15 +704,16 @@ void Renderer::Impl::emitShape(SKShapeNode& s, const Affine& m, float alpha) {
     auto emit = [&](const std::vector<CGPoint>& tris, UIColor col, const SKShaderPtr& shader) {
         const float a = alpha * col.alpha;
         if (tris.empty() || a <= 0) return;
-        const Paint p{maskPass ? &mask : programFor(shader), whiteTexture, s.blendMode(), toByte(col.red),
+        const Program* program = maskPass ? &mask : programFor(shader);
+        const Paint p{program, whiteRef(program), s.blendMode(), toByte(col.red),
                       toByte(col.green), toByte(col.blue), toByte(a), 1.f};
         Vertex* v = reserve(p, tris.size());
         const double bw = g.bounds.width() > 0 ? g.bounds.width() : 1;
         const double bh = g.bounds.height() > 0 ? g.bounds.height() : 1;
         for (const CGPoint& q : tris) {
             m.apply(q.x, q.y, v->x, v->y);
-            v->u = float((q.x - g.bounds.minX()) / bw);
-            v->v = float((q.y - g.bounds.minY()) / bh);
+            v->u = p.texture.u((q.x - g.bounds.minX()) / bw);
+            v->v = p.texture.v((q.y - g.bounds.minY()) / bh);
             v->r = p.r, v->g = p.g, v->b = p.b, v->a = p.a, v->factor = 1.f;
             ++v;
         }
@@ -481,8 +727,8 @@ void Renderer::Impl::emitEmitter(SKEmitterNode& e, const CGAffineTransform& toRo
     if (particles.empty() || alpha <= 0) return;
     const SKTexturePtr& tex = e.particleTexture;
     if (tex && (tex->missing() || !tex->image())) return;
-    const GLuint texture = tex ? textureFor(*tex->image()) : whiteTexture;
-    if (!texture) return;
+    const TexRef texture = tex ? textureRef(tex->image(), &tint) : whiteRef(&tint);
+    if (!texture.texture) return;
     CGSize size = e.particleSize;
     if ((size.width == 0 || size.height == 0) && tex) size = tex->size();
     if (size.width == 0 || size.height == 0) return;
@@ -492,7 +738,8 @@ void Renderer::Impl::emitEmitter(SKEmitterNode& e, const CGAffineTransform& toRo
     const Affine m(space.then(rootToPixels));
     const CGRect tr = tex ? tex->textureRect() : CGRect{0, 0, 1, 1};
     const Paint base{&tint, texture, e.particleBlendMode, 0, 0, 0, 0, 0};
-    const float u0 = float(tr.minX()), v0 = float(tr.minY()), u1 = float(tr.maxX()), v1 = float(tr.maxY());
+    const float u0 = texture.u(tr.minX()), v0 = texture.v(tr.minY()), u1 = texture.u(tr.maxX()),
+                v1 = texture.v(tr.maxY());
     for (const auto& pt : particles) {
         const double a = pt.alpha * alpha;
         if (a <= 0 || pt.scale == 0) continue;
@@ -529,6 +776,7 @@ void Renderer::Impl::beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot
     const int level = crops.empty() ? 0 : crops.back().level;
     stencil(StencilOp::Increment, level);
     const size_t maskBegin = commands.size();
+    const size_t vertexBegin = vertices.size();
     if (const SKNodePtr& maskNode = crop.maskNode(); maskNode && !maskNode->isHidden()) {
         // The mask is its own tree, placed in the crop node's coordinates.
         const CGAffineTransform maskToRoot = maskNode->localTransform().then(toRoot);
@@ -538,7 +786,7 @@ void Renderer::Impl::beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot
         emitEntries(list, &maskToRoot);
         maskPass = outer;
     }
-    crops.push_back({maskBegin, commands.size(), level + 1});
+    crops.push_back({maskBegin, commands.size(), level + 1, vertexBegin});
     stencil(StencilOp::Test, level + 1);
 }
 
@@ -546,6 +794,21 @@ void Renderer::Impl::endCrop() {
     if (crops.empty()) return;
     const CropFrame f = crops.back();
     crops.pop_back();
+    // A crop whose subtree drew nothing leaves no trace: its mask is taken back out.
+    bool drew = false;
+    for (size_t i = f.maskEnd + 1; i < commands.size() && !drew; ++i) drew = !commands[i].stencil;
+    if (!drew) {
+        commands.resize(f.maskBegin - 1);
+        vertices.resize(f.vertexBegin);
+        return;
+    }
+    // Outside every crop the stencil is zero everywhere, as clearing it leaves it: an outermost
+    // crop clears instead of drawing its mask again.
+    if (f.level == 1) {
+        stencil(StencilOp::Clear, 0);
+        stencil(StencilOp::Test, 0);
+        return;
+    }
     stencil(StencilOp::Decrement, f.level);
     for (size_t i = f.maskBegin; i < f.maskEnd; ++i) {
         if (commands[i].stencil) continue;
@@ -575,6 +838,7 @@ void Renderer::Impl::emitEntries(const std::vector<DrawEntry>& list, const CGAff
 
 void Renderer::Impl::build(SKNode& root) {
     ++frame;
+    stats = RenderStats{};
     vertices.clear();
     commands.clear();
     crops.clear();
@@ -587,6 +851,7 @@ void Renderer::Impl::build(SKNode& root) {
             if (frame - it->second.usedInFrame > 120) it = shapes.erase(it);
             else ++it;
         }
+        pages.sweep(frame);
     }
 }
 
@@ -628,8 +893,14 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     GLuint texture = 0;
     bool haveBlend = false;
     SKBlendMode blend = SKBlendMode::Alpha;
+    bool stencilPending = false;
     for (const Command& c : commands) {
         if (c.stencil) {
+            stencilPending = true;
+            if (c.op == StencilOp::Clear) {
+                //glClear(GL_STENCIL_BUFFER_BIT);
+                continue;
+            }
             if (c.op == StencilOp::Test && c.level == 0) {
                 glDisable(GL_STENCIL_TEST);
                 glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -646,7 +917,9 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
             continue;
         }
         if (!c.program || !c.program->id || c.count == 0) continue;
+        if (stencilPending) ++stats.stencilChanges, stencilPending = false;
         if (c.program != program) {
+            if (program) ++stats.programSwitches;
             program = c.program;
             glUseProgram(program->id);
             glUniform2f(program->viewport, float(w), float(h));
@@ -654,10 +927,12 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
             if (program->time >= 0) glUniform1f(program->time, float(shaderTime));
         }
         if (c.texture != texture) {
+            if (texture) ++stats.textureBinds;
             texture = c.texture;
             glBindTexture(GL_TEXTURE_2D, texture);
         }
         if (!haveBlend || c.blend != blend) {
+            if (haveBlend) ++stats.blendSwitches;
             blend = c.blend;
             haveBlend = true;
             setBlend(blend);
@@ -665,6 +940,8 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
         glDrawArrays(GL_TRIANGLES, c.first, c.count);
         ++drawCalls;
     }
+    stats.drawCalls = drawCalls;
+    stats.vertices = static_cast<long>(vertices.size());
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(0);
@@ -685,6 +962,20 @@ void Renderer::render(SKNode& root, const CGAffineTransform& rootToPixels, int p
 }
 
 int Renderer::drawCalls() const { return impl_->drawCalls; }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+int Renderer::texturePages() const { return impl_->pages.pages(); }
+
+RenderStats& RenderStats::operator+=(const RenderStats& o) {
+    drawCalls += o.drawCalls;
+    textureBinds += o.textureBinds;
+    programSwitches += o.programSwitches;
+    blendSwitches += o.blendSwitches;
+    stencilChanges += o.stencilChanges;
+    uploads += o.uploads;
+    uploadedPixels += o.uploadedPixels;
+    vertices += o.vertices;
+    return *this;
+}
 
 void Renderer::setShaderTime(double seconds) { impl_->shaderTime = seconds; }
 

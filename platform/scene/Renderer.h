@@ -8,6 +8,15 @@
 // Crop nodes use the stencil: the mask is drawn into it (fragments under 5 % alpha discarded)
 // incrementing the level, the crop's subtree draws where the level equals its depth, and the
 // mask is drawn again at the end, decrementing, so nested crops clip by every mask above them.
+// An outermost crop clears the stencil instead of drawing its mask again, and a crop whose
+// subtree draws nothing costs nothing.
+//
+// Small textures drawn with the renderer's own programs share texture pages: each image is
+// copied into a page of its own renderer with a one-pixel border repeating its edge texels, so
+// filtered samples at its edges come out as clamping to the edge gives them, and sprites,
+// labels, particles and shapes of different images still batch. Images with nearest filtering,
+// large images, those drawn by custom shaders and whatever no longer fits keep a texture of
+// their own. Places of images that are gone, or were not drawn for a while, are reused.
 //
 // Colour is premultiplied in the framebuffer (textures are premultiplied on upload); custom
 // shaders see premultiplied texels and return premultiplied colour, as the scene layer's shader
@@ -23,6 +32,19 @@
 
 class SKNode;
 
+// Counters of one render, for measuring.
+struct RenderStats {
+    int drawCalls = 0;
+    int textureBinds = 0;     // texture switches between draws
+    int programSwitches = 0;
+    int blendSwitches = 0;
+    int stencilChanges = 0;   // crop passes: stencil state changes between draws
+    int uploads = 0;          // textures (or places in a page) filled from the CPU
+    long uploadedPixels = 0;
+    long vertices = 0;
+    RenderStats& operator+=(const RenderStats& o);
+};
+
 class Renderer {
 public:
     Renderer();  // needs a current GL context
@@ -37,6 +59,8 @@ public:
     void render(SKNode& root, const CGAffineTransform& rootToPixels, int pixelWidth, int pixelHeight,
                 UIColor clear, double screenScale, bool clearFirst = true);
     int drawCalls() const;  // of the last render
+    const RenderStats& stats() const;  // of the last render
+    int texturePages() const;  // pages in use now
     // RGBA rows, top to bottom, of the bound framebuffer (the last frame before it is swapped).
     std::vector<std::uint8_t> readPixels(int w, int h) const;
     // u_time of custom shaders, in seconds on the frame clock.

@@ -691,8 +691,19 @@ void SKNode::evaluateActions(double dt) {
     if (!actions_.empty()) ActionEngine::stepActions(*this, scaled);
     advance(scaled);
     if (children_.empty()) return;
-    // Children added during the pass wait for the next one; children taken out are skipped.
-    const std::vector<SKNodePtr> snapshot = children_;
-    for (const auto& child : snapshot)
+    // Children added during the pass wait for the next one; children taken out are skipped. The
+    // snapshot of the children is a stretch of one stack that the whole tree's pass shares, so a
+    // frame does not allocate a list per node; the stack may move while a child runs, so it is
+    // read by index.
+    static std::vector<SKNodePtr> stack;
+    struct Stretch {
+        size_t begin;
+        ~Stretch() { stack.resize(begin); }
+    } stretch{stack.size()};
+    stack.insert(stack.end(), children_.begin(), children_.end());
+    const size_t end = stack.size();
+    for (size_t i = stretch.begin; i < end; ++i) {
+        SKNode* child = stack[i].get();  // kept alive by its entry
         if (child->parent_ == this) child->evaluateActions(scaled);
+    }
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +47,21 @@ UIColor colorAt(const std::vector<SKEmitterNode::ColorKey>& keys, double t) {
     return keys.back().color;
 }
 
+// Effects are made over and over from the same few files: the parse of each file's text is
+// kept, and used again while the file reads the same.
+std::shared_ptr<const Json> parsedParticleFile(const std::string& file, std::string text) {
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const Json> json;
+    };
+    static std::map<std::string, Parsed, std::less<>> parsed;
+    if (auto it = parsed.find(file); it != parsed.end() && it->second.text == text) return it->second.json;
+    auto json = std::make_shared<const Json>(Json::parse(text, nullptr, /*allow_exceptions=*/false));
+    if (parsed.size() >= 64) parsed.clear();
+    parsed[file] = Parsed{std::move(text), json};
+    return json;
+}
+
 }  // namespace
 
 std::shared_ptr<SKEmitterNode> SKEmitterNode::fileNamed(std::string_view name) {
@@ -61,7 +79,8 @@ bool SKEmitterNode::loadFile(std::string_view name) {
             Console::line("SKEmitterNode: no particle file \"" + *file + "\" in the resource folders");
             return false;
         }
-        Json j = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+        const auto parsed = parsedParticleFile(*file, std::move(*text));
+        const Json& j = *parsed;
         if (j.is_discarded() || !j.is_object()) {
             Console::line("SKEmitterNode: " + *file + " is not a JSON object; not loaded");
             return false;

@@ -1,6 +1,7 @@
 #include "ScenesAndNodes/QVLBoardHostScene.h"
 
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
+#include "ScenesAndNodes/QVLLeavesNode.h"
 #include "board/QVLBoard.h"
 #include "board/QVLBoardInfo.h"
 #include "platform/app/Application.h"
@@ -36,13 +37,6 @@ std::optional<QVLGameMode> modeFromValue(const Value& value) {
 
 }  // namespace
 
-// ---- The screen stack's stand-in -------------------------------------------------------------
-
-void QVLHostScreenStack::showInGameSupporter(QVLGameSupporterType type, SupporterCompletion completion) {
-    Console::line("QVLBoardHostScene: popup " + std::string(rawValue(type)) + " answered with no result");
-    if (completion) completion(Value());
-}
-
 // ---- Set-up ------------------------------------------------------------------------------------
 
 QVLBoardHostScene::QVLBoardHostScene() : QVLMainScene() {
@@ -63,12 +57,13 @@ void QVLBoardHostScene::registerClasses() {
             [](SKNode& node, const DictionaryPtr& data) {
                 auto& scene = static_cast<QVLBoardHostScene&>(node);
                 if (!data) return;
+                if (const Value* guided = data->find("startWithGameSupporter"); guided && guided->isBool())
+                    scene.startWithGameSupporter = guided->asBool().value_or(false);
                 const Value mode = data->get("gameMode");
                 if (mode.isNull()) return;
                 if (auto m = modeFromValue(mode)) scene.gameMode = *m;
                 else Console::line("QVLBoardHostScene: \"gameMode\" is not a mode; playing classic");
             });
-        ClassRegistry::registerNonArchivable("QVLHostScreenStack");
         return true;
     }();
     (void)registered;
@@ -85,10 +80,15 @@ void QVLBoardHostScene::didMoveToView(SKView* view) {
     if (started_) return;
     started_ = true;
 
-    auto stack = SKNode::make<QVLHostScreenStack>();
+    // The screen stack of this scene: no screens, only the popup layer and the leaves.
+    auto stack = SKNode::make<QVLMainNodeController>();
     stack->setName("mainNodeController");
     addChild(stack);
     mainNode = stack;
+    stack->leavesNode = QVLLeavesNode::shared();
+    stack->leavesNode->setZPosition(static_cast<float>(stack->subBg_ShadowZPos + 1));
+    stack->leavesNode->setPosition({0, 0});
+    stack->addChild(stack->leavesNode);
     if (auto panel = std::dynamic_pointer_cast<QVLScoreLabel>(childNode("//bestScorePannel"))) {
         panel->bindMainLabel();
         bestScorePannel = panel;
@@ -119,10 +119,16 @@ void QVLBoardHostScene::setupGameBoard() {
     gameIsOver = false;
     pausedByHost_ = false;
 
+    // Only the first game of the scene is guided, and always as a new game.
+    const bool guided = startWithGameSupporter && !guidedGameStarted_;
+    if (guided) {
+        guidedGameStarted_ = true;
+        removeSavedBoardInfo(gameMode);
+    }
     std::optional<QVLBoardInfo> savedGame = loadBoardInfo(gameMode);
     const QVLGameMode mode = savedGame ? savedGame->gameMode : gameMode;
     board = QVLBoard::makeBoard(mode, boardSceneName(mode));
-    board->startWithGameSupporter = false;
+    board->startWithGameSupporter = guided;
     if (savedGame) {
         board->boardInfo = std::move(*savedGame);
         board->applyBoardInfo();

@@ -1,10 +1,11 @@
 // QVLBoardHostScene: a main scene that plays one board of one mode on its own, the way the game
 // screen plays it, for windows and headless runs before the screens exist.
 //
-// On entering its view it becomes the shared main scene with a screen-stack stand-in as its
-// mainNode (every popup request is answered at once with no result and one console line, so a
-// board that pauses itself for a popup goes on), builds the board of its mode (the mode's saved
-// game when there is one, else a new game), becomes the board's delegate and starts the game.
+// On entering its view it becomes the shared main scene with a screen stack of its own as its
+// mainNode: a QVLMainNodeController that holds only the popup layer (made on the first popup
+// request, above the board) and the shared falling leaves, so the board's popups come up as in
+// the game and are tapped through. It then builds the board of its mode (the mode's saved game
+// when there is one, else a new game), becomes the board's delegate and starts the game.
 // Every frame goes to the board's fall step, every touch the scene receives to the board. When
 // the application resigns active or terminates, the game is saved and the board paused until
 // the application is active again. A finished game stays on the board, lost; the next tap then
@@ -13,6 +14,8 @@
 // Scene user data:
 //   "gameMode"            the mode: 0..3 or "classic" | "relax" | "tetris" | "match3" (classic)
 //   "fileNamed_<mode>"    the board scene of that mode ("QVLBoard.sks" when absent)
+//   "startWithGameSupporter"  true: the first game is the guided game of the step popups (the
+//                         mode's saved game is dropped for it); the games after it are not guided
 // Optional node "//bestScorePannel" (a QVLScoreLabel): the best stamp count of the mode; the
 // new-best effect plays on it.
 #pragma once
@@ -29,17 +32,6 @@
 class QVLBoard;
 class QVLScoreLabel;
 
-// The screen stack's stand-in: no screens and no popups. Each request prints one line and runs
-// its completion at once with no result.
-class QVLHostScreenStack : public QVLMainNodeController {
-public:
-    std::string_view className() const override { return "QVLHostScreenStack"; }
-    bool isKindOfClass(std::string_view cls) const override {
-        return cls == "QVLHostScreenStack" || QVLMainNodeController::isKindOfClass(cls);
-    }
-    void showInGameSupporter(QVLGameSupporterType type, SupporterCompletion completion) override;
-};
-
 class QVLBoardHostScene : public QVLMainScene, public QVLBoardDelegate {
 public:
     QVLBoardHostScene();
@@ -53,6 +45,7 @@ public:
     static void registerClasses();
 
     QVLGameMode gameMode = QVLGameMode::classic;
+    bool startWithGameSupporter = false;  // the first game is guided
     std::shared_ptr<QVLBoard> board;  // the board of the game in progress, a child of the scene
     std::weak_ptr<QVLScoreLabel> bestScorePannel;
     bool gameIsOver = false;  // the last game ended; the next tap starts a new one
@@ -90,6 +83,7 @@ private:
     void finishGame();
 
     bool started_ = false;
+    bool guidedGameStarted_ = false;
     bool pausedByHost_ = false;
     NotificationCenter::Token resignToken_ = 0;
     NotificationCenter::Token activeToken_ = 0;

@@ -12,6 +12,7 @@
 #include "ScenesAndNodes/QVLTutorialObject.h"
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
 #include "board/QVLBoard.h"
+#include "platform/app/Application.h"
 #include "platform/app/UIImage.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Random.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr double kAmbientMinSeconds = 5;
 constexpr double kAmbientRangeSeconds = 15;
 constexpr int kTutorialBestBelow = 2;
+// Posted by the ad layer before a full-screen ad of its own covers the game.
+constexpr const char* kBombAdWillAppear = "notificationBombAdWillAppear";
 
 bool& musicStartPending() {
     static bool pending = true;
@@ -62,6 +65,10 @@ int storedBestStamp(const char* modeWord) {
 }  // namespace
 
 QVLMainScene::QVLMainScene() = default;
+
+QVLMainScene::~QVLMainScene() {
+    for (auto token : appTokens_) NotificationCenter::defaultCenter().removeObserver(token);
+}
 
 void QVLMainScene::registerClasses() {
     static const bool registered = [] {
@@ -113,12 +120,25 @@ void QVLMainScene::didMoveToView(SKView* view) {
             if (scene->mainNode) scene->mainNode->updateBestScoreLabel();
     });
     bindSceneObjects();
+    if (appTokens_.empty()) observeApplication();
     // A later entry leaves the screen on show where it is.
     if (mainNode && !mainNode->objectPresenting) {
         mainNode->presentInitial(gameObject, homeNode);
         mainNode->tutorialObject = tutorialNode;
     }
     startBackgroundMusic();
+}
+
+void QVLMainScene::observeApplication() {
+    const auto weak = weakSelf();
+    auto pauseGameOnShow = [weak](const Notification&) {
+        auto scene = weak.lock();
+        if (!scene || shared() != scene || !scene->gameObject || !scene->gameObject->isPresenting) return;
+        scene->gameObject->pauseGame();
+    };
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {AppNotification::WillResignActive, AppNotification::WillTerminate, kBombAdWillAppear})
+        appTokens_.push_back(center.addObserver(name, nullptr, pauseGameOnShow));
 }
 
 void QVLMainScene::decorateNewGameNode() {

@@ -19,10 +19,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ScenesAndNodes/QVLMainNodeController.h"
 #include "ScenesAndNodes/QVLObject.h"
 #include "board/QVLGameSupporterType.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "player/QVLGameMode.h"
 #include "zpsdk/ZPScene.h"
@@ -40,6 +42,7 @@ public:
     static constexpr const char* kNewGameLightImage = "QVL_Home_NewGame_Light";
 
     QVLMainScene();
+    ~QVLMainScene() override;
 
     std::string_view className() const override { return "QVLMainScene"; }
     bool isKindOfClass(std::string_view cls) const override {
@@ -103,4 +106,9 @@ private:
         return std::static_pointer_cast<QVLMainScene>(shared_from_this());
     }
     void decorateNewGameNode();
+    // The application's resign-active handling: a game on show is paused into settings. Closing
+    // the window does the same, so that a game in progress is saved.
+    void observeApplication();
+
+    std::vector<NotificationCenter::Token> appTokens_;
 };

@@ -52,6 +52,15 @@ void QVLScreenServices::showHomeInterstitial(Continuation bringHome) {
     if (bringHome) bringHome();
 }
 
+bool QVLScreenServices::showReplayInterstitial(Continuation restart) {
+    if (restart) restart();
+    return false;
+}
+
+void QVLScreenServices::showEndGameInterstitial(Continuation presentGameOver) {
+    if (presentGameOver) presentGameOver();
+}
+
 void QVLScreenServices::openLeaderboard(std::optional<int> gameType) {
     logButtonSelected("Button_LeaderBoard");
     const char* which = "the list of leaderboards";

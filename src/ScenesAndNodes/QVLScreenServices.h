@@ -52,6 +52,11 @@ public:
 
     // ---- Ads: the continuation runs when the interstitial is dismissed, or at once.
     virtual void showHomeInterstitial(Continuation bringHome);
+    // The replay gate: true when an interstitial came up (the continuation then runs when it is
+    // dismissed); false when none did, after the continuation has already run.
+    virtual bool showReplayInterstitial(Continuation restart);
+    // The end-of-game gate: the continuation runs when the interstitial is dismissed, or at once.
+    virtual void showEndGameInterstitial(Continuation presentGameOver);
 
     // ---- Social.
     // The leaderboard page of a game type (0 classic, 1 relax, 2 and 3 unused, none or 4: the

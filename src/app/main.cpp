@@ -13,7 +13,7 @@
 const char* quorvelVersion();
 
 namespace {
-constexpr const char* kStartScene = "QVLBoardHost";
+constexpr const char* kStartScene = "QVLMainScene";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     registerGameClasses();
-    // Until the screens exist the game starts on a board of its own: classic, or the mode of the
-    // host scene named with --scene (QVLBoardHost_relax, QVLBoardHost_tetris, QVLBoardHost_match3).
+    // The game starts on its main scene, which takes the design size of the device when it enters
+    // its view (768 x 1248 on elongated phones, else 768 x 1024). --scene names another scene
+    // instead (a board on its own: QVLBoardHost, QVLBoardHost_relax, _tetris, _match3).
     Application::setSceneFactory([] { return SceneLoader::loadScene(kStartScene); });
     if (options->headless) {
         // Headless runs are silent: every sound call is recorded for the state dumps instead.

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "OtherFiles/Scripts/Labels/QVLLimitedLabel.h"
 #include "OtherFiles/Scripts/Labels/QVLNumberNode.h"
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
 #include "board/QVLBoardDelegate.h"
@@ -173,6 +174,11 @@ public:
     static std::vector<int> splitIntoCellValues(int total, int count);
     // The rainbow popup has closed: the board plays on.
     void closeRainbowPopup();
+    // The sweep of a loss has ended: the continue offer (once per board, with a video ready) or
+    // the end of the game through the delegate.
+    void offerContinueOrFinish();
+    // The continue popup's answer: only the Boolean true continues; anything else ends the game.
+    void handleContinueAnswer(const Value& answer);
     // [turn: more declarations here]
 
     // ==== Touch, drag and drop, timed fall, speed levels (QVLBoardTouch.cpp, QVLBoardFall.cpp,
@@ -187,8 +193,9 @@ public:
     // cancelled touch was on the current piece.
     void cancelTouches();
     void updateShapeGridPosition(QVLShape& piece, CGFloat offset);
-    // The sum preview while a piece is dragged; its look comes with the popups and previews.
-    virtual void updateCountPreview() {}
+    // The line sums for the current piece at its landing shadow (no piece without a shadow);
+    // see the three-argument form (QVLBoardSumPreview.cpp).
+    void updateCountPreview();
     void updateFalling(double seconds);
     void beginShapeFall();
     virtual void timedFall();
@@ -281,6 +288,28 @@ public:
     // the rainbow bar.
     void stampArrived(const std::shared_ptr<SKSpriteNode>& sprite, CGPoint target);
     // [scoring: more declarations here]
+
+    // ==== Line-sum preview and sum expression (QVLBoardSumPreview.cpp), scripted tutorial steps
+    // (QVLBoardTutorial.cpp; no flow starts that tutorial) =======================================
+    // Re-shows every row label, then every column label. With a piece whose origin stands at
+    // grid (x, y) and the preview on (countPreviewEnable), a line the piece would add to shows
+    // its sum with the piece, highlighted; every other line, and every line while the preview is
+    // off, shows its plain sum.
+    virtual void updateCountPreview(const QVLShape* piece, int x, int y);
+    // One column's sum as an expression: the piece's cells of its origin column from the top,
+    // then column x of the grid from the top row down, "a + b + c = s" (a single term: just the
+    // number). With a label, the label shows it with a dashed box running around the piece's
+    // terms at its start. Returns the text and the sum.
+    virtual std::pair<std::string, int> showSumExpression(const QVLShape& piece, int x,
+                                                          const std::shared_ptr<QVLLimitedLabel>& label);
+    // The first step's second half, once per tutorial game, after the first piece was handled.
+    virtual void showTutorialStep0_1();
+    // Step 2's try-again: the wrongly placed piece goes back above the board over its first
+    // landing column and play resumes when it arrives (or the game is lost without a column).
+    virtual void tutorialTryAgain();
+    // Makes the overlay's "step2"/"wrongWay"/"btnTryAgain" button run tutorialTryAgain.
+    void bindTutorialTryAgainButton();
+    // [tutorial: more declarations here]
 
     // Reads the congratulation image names of the board scene (".//congratulationSystem").
     virtual void loadCongratulationSystem();

@@ -174,7 +174,8 @@ void QVLBoard::takeBackTutorialDrop() {
         wrongWay->setAlpha(0);
         wrongWay->run(SKAction::fadeIn(0.2));
         if (auto label = std::dynamic_pointer_cast<SKLabelNode>(wrongWay->childNode("calculatorLb")))
-            if (!std::dynamic_pointer_cast<QVLLimitedLabel>(label)) QVLLimitedLabel::convertLabel(label);
+            if (auto limited = QVLLimitedLabel::convertLabel(label))
+                limited->setText(showSumExpression(*currentShape, currentShape->shapeXPosition, nullptr).first);
     }
     if (auto rightWay = step2->childNode("rightWay")) rightWay->setHidden(true);
 }

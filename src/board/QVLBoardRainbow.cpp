@@ -165,6 +165,17 @@ void QVLBoard::updateRainbowOffer(bool videoAvailable) {
 
     if (decide()) {
         button->setAlpha(1);
+        if (shouldShowGameSupporter(QVLGameSupporterType::rainbow_video)) {
+            // The popup that explains the video offer, a second after the offer first lights up.
+            const std::weak_ptr<QVLBoard> weakBoard = selfBoard();
+            run(SKAction::sequence({SKAction::wait(1.0), SKAction::run([weakBoard] {
+                    auto board = weakBoard.lock();
+                    if (!board) return;
+                    board->pauseForSupporter(QVLGameSupporterType::rainbow_video, [weakBoard] {
+                        if (auto board = weakBoard.lock()) board->resumeAfterSupporter();
+                    });
+                })}));
+        }
         button->setUserInteractionEnabled(true);
         return;
     }

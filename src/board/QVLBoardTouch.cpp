@@ -151,6 +151,7 @@ void QVLBoard::touchEnded(const TouchSet& touches) {
     if (!touchIsEnable || !currentShape || isPaused()) return;
     if (touchBeganOnShape.lock() != currentShape) return;
     const CGPoint p = touchLocation(touches, *this);
+    showTutorialStep0_1();
 
     if (isTapOnSceen && actionForKey(detectTapOnSceenActionKey)) {
         dropAtShadow();

@@ -3,7 +3,7 @@
 //
 // Sections:
 //   [Lifecycle]   startGame, restartBoard, resetHud
-//   [Loss]        loseGame, askForContinue, continueAfterLose
+//   [Loss]        loseGame, the offer to continue and its answer, continueAfterLose
 //   [Turn]        drawing pieces, nextTurn, the entry of the piece, the end of a turn
 //   [Popups]      showing a popup over the paused board and resuming
 //   [Tutorial]    the scripted tutorial's column-completing piece
@@ -55,6 +55,11 @@ void dropCellAway(const std::shared_ptr<QVLCell>& cell) {
     cell->setZPosition(kRestartFlyingCellZ);
     dropWithPhysics(*cell, kRestartDropForce);
     cell->run(SKAction::sequence({SKAction::wait(0.4), SKAction::fadeOut(0.3)}));
+}
+
+bool isRainbowPiece(const QVLShape& piece) {
+    return std::any_of(piece.cells.begin(), piece.cells.end(),
+                       [](const auto& cell) { return cell && cell->cellType == QVLCellType::detroySameColor; });
 }
 
 int valueSum(const QVLShape& piece) {
@@ -200,33 +205,38 @@ void QVLBoard::loseGame() {
         }
     }
 
-    afterDelay(*this, lead + (w + h) * 0.1 + 1.0, [](QVLBoard& board) {
-        if (!board.didContinue && ZPRewarded::shared().isVideoReady()) {
-            board.askForContinue();
-            board.didContinue = true;
-        } else if (auto owner = board.delegate.lock()) {
-            owner->boardDidLose();
-        }
-    });
+    afterDelay(*this, lead + (w + h) * 0.1 + 1.0, [](QVLBoard& board) { board.offerContinueOrFinish(); });
+}
+
+void QVLBoard::offerContinueOrFinish() {
+    // One offer per board, and only with a video to pay for it.
+    if (!didContinue && ZPRewarded::shared().isVideoReady()) {
+        askForContinue();
+        didContinue = true;
+        return;
+    }
+    if (auto owner = delegate.lock()) owner->boardDidLose();
 }
 
 void QVLBoard::askForContinue() {
     gameSupporterIsShowing = QVLGameSupporterType::askforcontinue;
     const std::weak_ptr<SKNode> weakBoard = shared_from_this();
     auto answer = [weakBoard](const Value& result) {
-        auto node = weakBoard.lock();
-        if (!node) return;
-        auto& board = static_cast<QVLBoard&>(*node);
-        const bool accepted = result.isBool() && result.asBool().value_or(false);
-        if (accepted) {
-            board.continueAfterLose();
-        } else if (auto owner = board.delegate.lock()) {
-            owner->boardDidLose();
-        }
-        board.gameSupporterIsShowing.reset();
+        if (auto node = weakBoard.lock()) static_cast<QVLBoard&>(*node).handleContinueAnswer(result);
     };
     // No screen stack to ask: the offer counts as declined, so the game still ends.
     if (!showSupporterPopup(QVLGameSupporterType::askforcontinue, answer)) answer(Value());
+}
+
+void QVLBoard::handleContinueAnswer(const Value& answer) {
+    // Only a Boolean true is a yes; anything else, or no answer, ends the game.
+    const bool accepted = answer.isBool() && answer.asBool().value_or(false);
+    if (accepted) {
+        continueAfterLose();
+    } else if (auto owner = delegate.lock()) {
+        owner->boardDidLose();
+    }
+    gameSupporterIsShowing.reset();
 }
 
 void QVLBoard::continueAfterLose() {
@@ -244,6 +254,11 @@ void QVLBoard::continueAfterLose() {
             }
         }
     }
+    // The continue is a turn of its own for the piece that comes in again: what it clears is
+    // recorded there, and the last turn before the loss (already in the history) is neither
+    // recorded a second time nor paid its streak bonus again.
+    if (currentShape) currentTurn = QVLTurnInfo{currentShape->shapeInfo(), 0, {}};
+    else currentTurn = QVLTurnInfo{};
     afterDelay(*this, 0.5, [](QVLBoard& board) { board.landShapesThenCheckLines(); });
 }
 
@@ -278,15 +293,23 @@ std::shared_ptr<QVLShape> QVLBoard::drawNewShape() {
 }
 
 void QVLBoard::nextTurn() {
+    bool promoted = false;
     if (!currentShape) {
         if (!nextShape) nextShape = drawNewShape();
         auto fresh = drawNewShape();
         currentShape = nextShape;
         nextShape = fresh;
+        promoted = true;
         if (nextShape) {
             nextShape->setPosition(repareShapePosition);
             nextShape->setScale(nextShapeScaleRatio);
         }
+    }
+    // A rainbow piece that has just become current may bring its popup first; the turn then
+    // goes on from here with that piece (afterRainbowPieceEntered runs nextTurn again).
+    if (promoted && currentShape && isRainbowPiece(*currentShape)) {
+        afterRainbowPieceEntered();
+        return;
     }
 
     ++gameSupporterStepIndex;

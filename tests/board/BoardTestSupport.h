@@ -21,6 +21,8 @@
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/Scratch.h"
+#include "support/ScratchWorld.h"
+#include "support/Sounds.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SKAction.h"
 #include "platform/scene/SceneLoader.h"
@@ -43,19 +45,12 @@ inline void adoptFixtureScene(QVLBoard& board) {
     }
 }
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public ScratchWorldTest {
 protected:
     void SetUp() override {
-        dir_ = makeScratchFolder("qv-board");
-        ASSERT_FALSE(dir_.empty());
-        Paths::setDataRoot(dir_.string());
-        Console::setEchoToStdout(false);
-        Console::clear();
+        ASSERT_TRUE(openScratchWorld("qv-board"));
         Random::reseed(7);
-        roots_ = Resources::roots();
-        std::vector<std::string> roots{std::string(QV_TEST_DATA) + "/board"};
-        roots.insert(roots.end(), roots_.begin(), roots_.end());
-        Resources::setRoots(roots);
+        searchResourcesFirst(std::string(QV_TEST_DATA) + "/board");
         registerGameClasses();
         savedPitch_ = cellPitch;
         savedScale_ = boardScale;
@@ -67,17 +62,7 @@ protected:
         ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
         cellPitch = savedPitch_;
         boardScale = savedScale_;
-        Resources::setRoots(roots_);
-        UserDefaults::standard().flush();
-        UserDefaults::resetStandard();
-        Paths::setDataRoot("");
-        removeScratchFolder(dir_);
-        Console::setEchoToStdout(true);
-    }
-
-    // Runs a node's actions for a number of equal frames.
-    static void advance(SKNode& node, double seconds, int frames = 1) {
-        for (int i = 0; i < frames; ++i) node.evaluateActions(seconds / frames);
+        closeScratchWorld();
     }
 
     // How many console lines are exactly the text.
@@ -140,10 +125,7 @@ protected:
         return info;
     }
 
-    std::filesystem::path dir_;
-
 private:
-    std::vector<std::string> roots_;
     CGSize savedPitch_;
     CGFloat savedScale_ = 1.0;
 };
@@ -168,9 +150,7 @@ protected:
 
     // The effect files played since the last call.
     std::vector<std::string> takePlayed() {
-        std::vector<std::string> out;
-        for (const auto& call : engine_->calls())
-            if (call.op == "playEffect") out.push_back(call.file);
+        std::vector<std::string> out = effectsPlayed(*engine_);
         engine_->clearCalls();
         return out;
     }

@@ -200,6 +200,8 @@ TEST_F(Turn, ContinueIsOfferedOnceAndClearsTheFiveBottomRows) {
 
     auto kept = board->cellsOnBoard[2][5];
     popups->shown[0].second(Value(true));
+    const QVLTurnInfo continued{losingPiece->shapeInfo(), 0, {}};
+    EXPECT_EQ(board->currentTurn, continued);
     EXPECT_FALSE(board->gameWasLose);
     EXPECT_FALSE(board->gameSupporterIsShowing);
     for (int x = 0; x < 5; ++x)
@@ -210,8 +212,9 @@ TEST_F(Turn, ContinueIsOfferedOnceAndClearsTheFiveBottomRows) {
     play(*board, 2.0);
     EXPECT_EQ(board->currentShape, losingPiece);
     EXPECT_FALSE(board->currentShapeDroppableCases.empty());
-    // The continue's passes end that same turn, so it is recorded twice.
-    EXPECT_EQ(board->boardInfo->_turnInfos, (std::vector<QVLTurnInfo>{lastTurn, lastTurn}));
+    // The continue is a turn of its own for the piece that enters again: the last turn before
+    // the loss stays in the history once.
+    EXPECT_EQ(board->boardInfo->_turnInfos, (std::vector<QVLTurnInfo>{lastTurn, continued}));
 
     // A second loss on this board ends the game, video or not.
     board->loseGame();

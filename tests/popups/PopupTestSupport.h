@@ -1,7 +1,8 @@
 // Shared set-up of the popup tests: a data folder of its own (user defaults), a quiet console, a
 // recording audio engine and analytics, the rewarded-video stand-in under test control, and a
 // scratch resource folder where a test writes the small popup and loop scenes it needs (searched
-// before the game's assets). Time moves with advance(), one evaluation per frame.
+// before the game's assets). Time moves with advance(), one evaluation per frame; Answers records
+// what a popup answers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,34 +14,36 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ScenesAndNodes/GameSupporter/QVLGameSupporterBaseNode.h"
 #include "app/GameClasses.h"
 #include "platform/app/AudioEngine.h"
-#include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"
-#include "platform/foundation/Paths.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/scene/Resources.h"
-#include "platform/scene/SKNode.h"
 #include "platform/services/Analytics.h"
 #include "player/QVLUserSetting.h"
 #include "support/Scratch.h"
+#include "support/ScratchWorld.h"
+#include "support/Sounds.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
 #include "zpsdk/ZPButton.h"
 
-class PopupTest : public ::testing::Test {
+// Records what a popup answers when it finishes: how often, and the last value.
+struct Answers {
+    int calls = 0;
+    Value last;
+    QVLGameSupporterBaseNode::FinishAction action() {
+        return [this](const Value& v) {
+            ++calls;
+            last = v;
+        };
+    }
+};
+
+class PopupTest : public ScratchWorldTest {
 protected:
     void SetUp() override {
-        dir_ = makeScratchFolder("qv-popups");
-        ASSERT_FALSE(dir_.empty());
+        ASSERT_TRUE(openScratchWorld("qv-popups", "data"));
         std::filesystem::create_directories(dir_ / "res");
-        std::filesystem::create_directories(dir_ / "data");
-        Paths::setDataRoot((dir_ / "data").string());
-        Console::setEchoToStdout(false);
-        Console::clear();
-        roots_ = Resources::roots();
-        std::vector<std::string> roots{(dir_ / "res").string()};
-        roots.insert(roots.end(), roots_.begin(), roots_.end());
-        Resources::setRoots(roots);
+        searchResourcesFirst(dir_ / "res");
         registerGameClasses();
         audio_ = AudioEngine::start(AudioEngine::Output::Recording);
         Analytics::setRecording(true);
@@ -59,20 +62,10 @@ protected:
         Analytics::clearRecorded();
         Analytics::setRecording(false);
         AudioEngine::shutdown();
-        Resources::setRoots(roots_);
-        UserDefaults::standard().flush();
-        UserDefaults::resetStandard();
-        Paths::setDataRoot("");
-        removeScratchFolder(dir_);
-        Console::setEchoToStdout(true);
+        closeScratchWorld();
     }
 
     static ZPRewarded& rewarded() { return ZPRewarded::shared(); }
-
-    // Runs a tree's actions for `frames` equal frames of `seconds` in all.
-    static void advance(SKNode& node, double seconds, int frames = 1) {
-        for (int i = 0; i < frames; ++i) node.evaluateActions(seconds / frames);
-    }
 
     // Writes a scene file into the scratch resource folder.
     void writeScene(const std::string& name, const nlohmann::json& scene) {
@@ -111,12 +104,7 @@ protected:
     }
 
     // The effects played so far, in order.
-    std::vector<std::string> effects() const {
-        std::vector<std::string> out;
-        for (const auto& c : audio_->calls())
-            if (c.op == "playEffect") out.push_back(c.file);
-        return out;
-    }
+    std::vector<std::string> effects() const { return effectsPlayed(*audio_); }
 
     // Taps a button as a finger would: its tap action.
     static void tap(const std::shared_ptr<ZPButton>& button) {
@@ -125,9 +113,5 @@ protected:
         button->action();
     }
 
-    std::filesystem::path dir_;
     AudioEngine* audio_ = nullptr;
-
-private:
-    std::vector<std::string> roots_;
 };

@@ -15,17 +15,6 @@ namespace {
 using Popup = QVLGameSupporterBaseNode;
 constexpr double kFrame = 1.0 / 16;  // exact in binary, so waits end on a known frame
 
-struct Answers {
-    int calls = 0;
-    Value last;
-    Popup::FinishAction action() {
-        return [this](const Value& v) {
-            ++calls;
-            last = v;
-        };
-    }
-};
-
 std::string textOf(const std::shared_ptr<SKLabelNode>& label) { return label->text().value_or("<none>"); }
 
 bool buttonsShown(const Popup& p) {

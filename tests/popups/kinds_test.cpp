@@ -13,17 +13,6 @@ using nlohmann::json;
 
 namespace {
 
-struct Answers {
-    int calls = 0;
-    Value last;
-    QVLGameSupporterBaseNode::FinishAction action() {
-        return [this](const Value& v) {
-            ++calls;
-            last = v;
-        };
-    }
-};
-
 class KindsTest : public PopupTest {
 protected:
     // Fades in and types a step of a few characters.

@@ -172,6 +172,33 @@ TEST_F(RenderTest, NestedCropsClipByEveryMask) {
     EXPECT_PRED3(near, at(50, 50), kWhite, 2) << "the grown mask shows more";
 }
 
+// Crops one after another each clip by their own mask only; a crop that draws nothing costs no
+// draw call.
+TEST_F(RenderTest, CropsInTurnAndEmptyCrops) {
+    const auto crop = [](CGSize maskSize, CGPoint maskAt, SKNodePtr content) {
+        auto c = SKNode::make<SKCropNode>();
+        auto mask = SKSpriteNode::withColor(UIColor::black(), maskSize);
+        mask->setAnchorPoint({0, 0});
+        mask->setPosition(maskAt);
+        c->setMaskNode(mask);
+        if (content) c->addChild(content);
+        return c;
+    };
+    auto root = SKNode::make();
+    root->addChild(crop({32, 64}, {0, 0}, fullFrame(nullptr, colorOf(kRed))));  // left half
+    auto hidden = fullFrame(nullptr, UIColor::white());
+    hidden->setHidden(true);
+    root->addChild(crop({32, 64}, {32, 0}, hidden));  // right half, nothing to draw
+    root->addChild(crop({64, 64}, {0, 0}, nullptr));  // nothing inside at all
+    root->addChild(crop({64, 32}, {0, 32}, fullFrame(nullptr, colorOf(kGreen))));  // top half
+    draw(*root);
+    EXPECT_PRED3(near, at(10, 10), kRed, 2) << "the first crop's part";
+    EXPECT_PRED3(near, at(10, 50), kGreen, 2) << "the last crop draws over it";
+    EXPECT_PRED3(near, at(50, 50), kGreen, 2);
+    EXPECT_PRED3(near, at(50, 10), kBlack, 2) << "clipped by both";
+    EXPECT_EQ(renderer->drawCalls(), 4) << "mask and content of the two crops that draw";
+}
+
 // An 8 x 8 texture: 2 x 2 red corners, green edges, blue centre; centre rect (0.25, 0.25, 0.5, 0.5).
 TEST_F(RenderTest, NineSliceCornersKeepTheirSize) {
     auto tex = paintedTexture(8, 8, [](int x, int y) {
@@ -200,17 +227,22 @@ TEST_F(RenderTest, NineSliceCornersKeepTheirSize) {
     }
 }
 
-// Sprites in tree order over textures A, B, C; 'w' is untextured, 'a' is A with additive blend.
+// Sprites in tree order over small textures A, B, C, which share a texture page; 'w' is
+// untextured, 'a' is A with additive blend, 'N' a nearest-filtered and 'L' a large texture (each
+// has a texture of its own).
 TEST_F(RenderTest, ConsecutiveQuadsWithOneKeyAreOneDrawCall) {
     const SKTexturePtr a = solidTexture(2, 2, kRed), b = solidTexture(2, 2, kGreen), c = solidTexture(2, 2, kBlue);
+    const SKTexturePtr n = paintedTexture(2, 2, [](int, int) { return kGreen; });
+    const SKTexturePtr l = solidTexture(600, 2, kBlue);
     struct Case {
         const char* sequence;
         int drawCalls;
-    } cases[] = {{"AABBBACCAABA", 7}, {"wwwAww", 3}, {"AAaAA", 3}, {"ABABAB", 6}, {"", 0}};
+    } cases[] = {{"AABBBACCAABA", 1}, {"wwwAwwBC", 1}, {"AAaAA", 3}, {"ANAN", 4},
+                 {"ABNNCA", 3},       {"ALwL", 4},     {"", 0}};
     for (const auto& cs : cases) {
         auto root = SKNode::make();
         for (const char* p = cs.sequence; *p; ++p) {
-            SKTexturePtr t = *p == 'B' ? b : *p == 'C' ? c : *p == 'w' ? nullptr : a;
+            SKTexturePtr t = *p == 'B' ? b : *p == 'C' ? c : *p == 'N' ? n : *p == 'L' ? l : *p == 'w' ? nullptr : a;
             auto s = SKSpriteNode::withTexture(t, UIColor::white(), {4, 4});
             s->setPosition({double(4 + (p - cs.sequence) * 4), 10});
             if (*p == 'a') s->setBlendMode(SKBlendMode::Add);
@@ -218,6 +250,39 @@ TEST_F(RenderTest, ConsecutiveQuadsWithOneKeyAreOneDrawCall) {
         }
         draw(*root);
         EXPECT_EQ(renderer->drawCalls(), cs.drawCalls) << cs.sequence;
+    }
+}
+
+// Images in a page filter at their edges as a texture of their own does (clamped to the edge),
+// with nothing of their neighbours bleeding in, whatever came and went in the page before.
+TEST_F(RenderTest, PagedImagesKeepTheirEdges) {
+    // 2 x 2 pixels: red and green on top, blue and white below; magnified 10 times.
+    const auto quarters = [&](int x, int y) { return y == 0 ? (x == 0 ? kRed : kGreen) : (x == 0 ? kBlue : kWhite); };
+    for (int churn : {0, 130}) {
+        // Images that are drawn once and dropped: their places go back to the pages.
+        for (int i = 0; i < churn; ++i) {
+            auto root = SKNode::make();
+            root->addChild(SKSpriteNode::withTexture(solidTexture(500, 500, kGreen), UIColor::white(), {4, 4}));
+            draw(*root);
+        }
+        auto root = SKNode::make();
+        for (int k = 0; k < 2; ++k) {
+            auto t = paintedTexture(2, 2, quarters);
+            t->image()->linearFilter = true;
+            auto s = SKSpriteNode::withTexture(t, UIColor::white(), {20, 20});
+            s->setPosition({double(12 + 30 * k), 32});
+            root->addChild(s);
+        }
+        draw(*root);
+        EXPECT_EQ(renderer->drawCalls(), 1) << "after " << churn << " images came and went";
+        for (int k = 0; k < 2; ++k) {
+            const int x0 = 2 + 30 * k, x1 = x0 + 19;  // the sprite covers x0...x1, y 22...41
+            EXPECT_PRED3(near, at(x0, 41), kRed, 1) << k << " after " << churn;
+            EXPECT_PRED3(near, at(x1, 41), kGreen, 1) << k << " after " << churn;
+            EXPECT_PRED3(near, at(x0, 22), kBlue, 1) << k << " after " << churn;
+            EXPECT_PRED3(near, at(x1, 22), kWhite, 1) << k << " after " << churn;
+            EXPECT_PRED3(near, at(x0 - 1, 30), (Rgba{0, 0, 0, 255}), 0) << "nothing outside the sprite";
+        }
     }
 }
 

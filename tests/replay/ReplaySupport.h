@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameClasses.h"
+#include "ScenesAndNodes/GameSupporter/QVLGameSupporter.h"
+#include "ScenesAndNodes/GameSupporter/QVLGameSupporterBaseNode.h"
 #include "ScenesAndNodes/QVLBoardHostScene.h"
 #include "board/BoardPreviewScene.h"
 #include "board/QVLBoard.h"
@@ -44,7 +47,9 @@ namespace replay {
 
 using Json = nlohmann::json;
 
-inline std::string dataFile(const std::string& name) { return std::string(QV_TEST_DATA) + "/replay/" + name; }
+inline std::string dataFile(const std::string& name, const std::string& folder = "replay") {
+    return std::string(QV_TEST_DATA) + "/" + folder + "/" + name;
+}
 
 // One cell as the pictures show it: its number, "R" for a rainbow cell, "." for none.
 inline char cellMark(const std::shared_ptr<QVLCell>& cell) {
@@ -57,6 +62,7 @@ inline char cellMark(const std::shared_ptr<QVLCell>& cell) {
 //   "board":   rows from the top, one mark per column
 //   "colours": the same with the colour index of each cell (match3 compares these too)
 //   "current", "next": "<column>,<row>:" then the cells as "<local x><local y>=<mark>"
+//   "popup":   the scene file of the popup on show, or null
 inline Json boardState(const QVLBoardHostScene& host) {
     Json j;
     const auto& board = host.board;
@@ -92,6 +98,12 @@ inline Json boardState(const QVLBoardHostScene& host) {
     j["lost"] = board->gameWasLose;
     j["gameOver"] = host.gameIsOver;
     j["touchEnabled"] = board->touchIsEnable;
+    j["paused"] = board->isPaused();
+    // The popup on show over the board (its scene file), none when no popup is up.
+    j["popup"] = nullptr;
+    if (host.mainNode && host.mainNode->inGameTutorial && host.mainNode->inGameTutorial->isShowing() &&
+        host.mainNode->inGameTutorial->mainNode)
+        j["popup"] = host.mainNode->inGameTutorial->mainNode->fileNamed();
     return j;
 }
 
@@ -109,6 +121,11 @@ struct Options {
     std::optional<std::string> savedGame;  // a board-info fixture written as the mode's saved game
     QVLGameMode savedGameMode = QVLGameMode::classic;
     Dictionary remoteDefaults;             // remote configuration the run reads
+    std::string dataFolder = "replay";     // the folder below tests/data searched first for files
+    bool videoReady = false;               // a rewarded video is ready during the run
+    // Called at every dump step with the dump's name, the host and its view, for checks a row
+    // makes of its own (popups, the video panel, the look of cells).
+    std::function<void(const std::string& dump, QVLBoardHostScene& host, SKView& view)> atDump;
 };
 
 // Plays the tape once, from nothing: a new data folder, an empty console, the frame clock at 0,
@@ -126,7 +143,7 @@ inline Outcome play(const std::string& tapeFile, const Options& options = {}) {
     const std::string savedRoot = Paths::dataRoot();
     const auto savedRoots = Resources::roots();
     const DeviceProfile savedDevice = DeviceProfile::current();
-    std::vector<std::string> roots{std::string(QV_TEST_DATA) + "/replay"};
+    std::vector<std::string> roots{std::string(QV_TEST_DATA) + "/" + options.dataFolder};
     roots.insert(roots.end(), savedRoots.begin(), savedRoots.end());
     Resources::setRoots(roots);
     Paths::setDataRoot(dir.string());
@@ -139,7 +156,7 @@ inline Outcome play(const std::string& tapeFile, const Options& options = {}) {
     RemoteConfig config;
     config.setDefaults(options.remoteDefaults);
     QVLFirebaseConfig::setConfig(&config);
-    ZPRewarded::shared().setVideoReadyOverride(false);
+    ZPRewarded::shared().setVideoReadyOverride(options.videoReady);
     registerGameClasses();
 
     if (options.savedGame) {
@@ -215,6 +232,7 @@ inline Outcome play(const std::string& tapeFile, const Options& options = {}) {
                 case HeadlessStep::Kind::Dump:
                     out.dumps[s.text] = boardState(*host);
                     out.consoleAt[s.text] = Console::lines();
+                    if (options.atDump) options.atDump(s.text, *host, view);
                     break;
                 case HeadlessStep::Kind::Log: Console::line(s.text); break;
                 }
@@ -222,6 +240,8 @@ inline Outcome play(const std::string& tapeFile, const Options& options = {}) {
             out.final = boardState(*host);
             out.defaultsAtEnd = UserDefaults::standard().dictionaryRepresentation()->toJson();
         }
+        // A video left on show ends with the run, so the next run finds the manager idle.
+        if (ZPRewarded::shared().isPresenting()) ZPRewarded::shared().closeVideo(false);
         app.terminate();
     }
     out.console = Console::lines();

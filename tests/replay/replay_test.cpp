@@ -34,10 +34,16 @@ struct Row {
     std::function<void(const replay::Outcome&)> more = {};           // checks of this row's own
 };
 
-// Level 1 after the fifteenth stamp: 2.1152 s a row from the built-in table, and the piece after
+// Level 1 after the fifteenth stamp: 2.1152 s a row from the built-in table, the speed-up popup
+// over the paused board (the first on this device) until it is tapped away, and the piece after
 // the next one falls by itself.
 void playsOnAtLevelOne(const replay::Outcome& run) {
     const Json& level = run.dumps.at("level.json");
+    EXPECT_EQ(level["popup"], "QVLGameSupporter_SpeedUp.sks");
+    EXPECT_EQ(level["paused"], true);
+    EXPECT_EQ(run.dumps.at("closed.json")["popup"], nullptr);
+    EXPECT_EQ(run.dumps.at("closed.json")["paused"], false);
+    EXPECT_EQ(run.defaultsAtEnd["kQVLUserDefaultGSDidShow_speedup"], true);
     EXPECT_EQ(level["level"], 1);
     EXPECT_NEAR(level["secondsPerRow"].get<double>(), 2.1152, 1e-3);
     EXPECT_EQ(level["stamps"], 15);
@@ -75,15 +81,21 @@ const std::vector<Row>& rows() {
          {".....", "...45"}, {".....", "...42"}, 0, 12, 1, false, {}},
         {"level-up at 15 stamps, play goes on", "tape_level_up.json", "board_level_up.json", QVLGameMode::classic,
          {".....", "1.1.."}, {}, 15, 30, 2, false,
-         {{"level", "popup speedup answered with no result", true}}, {}, playsOnAtLevelOne},
+         {}, {}, playsOnAtLevelOne},
         {"empty remote speed table: the built-in one", "tape_level_up.json", "board_level_up.json",
          QVLGameMode::classic, {".....", "1.1.."}, {}, 15, 30, 2, false,
          {{"", "Speed levels: the configured curve has no levels", true}},
          {{kQVLSpeedLevelsDetailKey, "2.4|0.2|0|15"}}, playsOnAtLevelOne},
         {"rainbow piece", "tape_rainbow.json", "board_rainbow.json", QVLGameMode::classic,
          {".....", "..1..", "..11."}, {".....", "..5..", "..34."}, 0, 9, 2, false,
-         {{"", "popup rainbow answered with no result", true}}, {},
+         {}, {},
          [](const replay::Outcome& run) {
+             // The full bar's popup (the first on this device) holds the board until tapped away.
+             EXPECT_EQ(run.dumps.at("popup.json")["popup"], "QVLGameSupporter_RainbowBlock.sks");
+             EXPECT_EQ(run.dumps.at("popup.json")["paused"], true);
+             EXPECT_EQ(run.dumps.at("closed.json")["popup"], nullptr);
+             EXPECT_EQ(run.dumps.at("closed.json")["paused"], false);
+             EXPECT_EQ(run.defaultsAtEnd["kQVLUserDefaultGSDidShow_rainbow"], true);
              const Json& taken = run.dumps.at("taken.json");
              EXPECT_EQ(taken["next"], "0,0: 00=R") << "the get button made the rainbow piece the next one";
              EXPECT_EQ(run.dumps.at("entered.json")["current"], "2,10: 00=R");

@@ -18,15 +18,12 @@
 #include "platform/app/AudioEngine.h"
 #include "platform/app/SKView.h"
 #include "platform/app/UIImage.h"
-#include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"
-#include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/scene/Resources.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Analytics.h"
 #include "support/Scratch.h"
+#include "support/ScratchWorld.h"
 #include "zpsdk/NewGame_MoreGames/HVNewGameNode.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
 
@@ -64,22 +61,15 @@ public:
     }
 };
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public ScratchWorldTest {
 protected:
     static constexpr double kFrame = 1.0 / 60;
 
     void SetUp() override {
-        dir_ = makeScratchFolder("qv-screens");
-        ASSERT_FALSE(dir_.empty());
-        Paths::setDataRoot(dir_.string());
-        Console::setEchoToStdout(false);
-        Console::clear();
+        ASSERT_TRUE(openScratchWorld("qv-screens"));
         Random::reseed(11);
         registerGameClasses();
-        roots_ = Resources::roots();
-        std::vector<std::string> roots{std::string(QV_TEST_DATA) + "/screens"};
-        roots.insert(roots.end(), roots_.begin(), roots_.end());
-        Resources::setRoots(roots);
+        searchResourcesFirst(std::string(QV_TEST_DATA) + "/screens");
         engine_ = AudioEngine::start(AudioEngine::Output::Recording);
         Analytics::setRecording(true);
         Analytics::clearRecorded();
@@ -101,12 +91,7 @@ protected:
         Analytics::setRecording(false);
         Analytics::clearRecorded();
         AudioEngine::shutdown();
-        Resources::setRoots(roots_);
-        UserDefaults::standard().flush();
-        UserDefaults::resetStandard();
-        Paths::setDataRoot("");
-        removeScratchFolder(dir_);
-        Console::setEchoToStdout(true);
+        closeScratchWorld();
     }
 
     // Loads a main-scene file and presents it; the view runs no frame yet.
@@ -141,23 +126,14 @@ protected:
             if (line.rfind(prefix, 0) == 0) out.push_back(line);
         return out;
     }
-    static size_t linesWith(std::string_view fragment) {
-        size_t n = 0;
-        for (const auto& line : Console::lines())
-            if (line.find(fragment) != std::string::npos) ++n;
-        return n;
-    }
+    static size_t linesWith(std::string_view fragment) { return size_t(consoleLinesContaining(fragment)); }
     static void setBest(const char* modeWord, int value) {
         UserDefaults::standard().set(std::string("kQVLUserDefaultBestStamp10_") + modeWord, Value(value));
     }
     double now() const { return view_->currentTime(); }
 
-    std::filesystem::path dir_;
     std::shared_ptr<RecordingServices> services_;
     std::shared_ptr<QVLMainScene> scene_;
     std::shared_ptr<SKView> view_;
     AudioEngine* engine_ = nullptr;
-
-private:
-    std::vector<std::string> roots_;
 };

@@ -9,6 +9,7 @@
 #include "ScenesAndNodes/QVLSettingsObject.h"
 #include "ScenesAndNodes/QVLFacebookLeaderBoardObject.h"
 #include "ScenesAndNodes/QVLTutorialObject.h"
+#include "board/QVLBoard.h"
 #include "board/QVLBoardInfo.h"
 #include "player/QVLSoundManager.h"
 #include "zpsdk/NewGame_MoreGames/HVNewGameNode.h"
@@ -61,15 +62,20 @@ TEST_F(MainSceneTest, HomePlayStartsTheGuidedGameWhileBothBestsAreBelowTwo) {
 TEST_F(MainSceneTest, GuidedStartDropsTheModesSavedGameFirst) {
     saveBoardInfo(QVLBoardInfo(QVLGameMode::classic, 5, 10));
     present();
+    Analytics::clearRecorded();
     scene_->startTutorialGame();
-    EXPECT_FALSE(scene_->gameObject->savedGame) << "the guided game starts new";
+    EXPECT_EQ(Analytics::recordedNames(), (std::vector<std::string>{"play_game_with_newgame", "play_game_classic"}))
+        << "the guided game starts new";
     EXPECT_FALSE(loadBoardInfo(QVLGameMode::classic));
 
     saveBoardInfo(QVLBoardInfo(QVLGameMode::relax, 5, 10));
     run(1.2);
+    Analytics::clearRecorded();
     scene_->startGameWithoutTutorial(QVLGameMode::relax);
-    ASSERT_TRUE(scene_->gameObject->savedGame) << "without the guide the save is resumed";
-    EXPECT_EQ(scene_->gameObject->savedGame->gameMode, QVLGameMode::relax);
+    EXPECT_EQ(Analytics::recordedNames(), (std::vector<std::string>{"play_game_with_savegame", "play_game_relax"}))
+        << "without the guide the save is resumed";
+    ASSERT_TRUE(scene_->gameObject->boardGame);
+    EXPECT_EQ(scene_->gameObject->boardGame->boardInfo->gameMode, QVLGameMode::relax);
 }
 
 TEST_F(MainSceneTest, SettingsReturnsToTheScreenThatOpenedIt) {

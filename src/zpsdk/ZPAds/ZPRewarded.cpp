@@ -22,6 +22,18 @@ bool ZPRewarded::isVideoReady() {
     return UserDefaults::standard().boolean(kDebugVideoReadyKey);
 }
 
+void ZPRewarded::setVideoReadyOverride(std::optional<bool> ready) {
+    auto delegate = rewardVideoAdDelegate.lock();
+    if (!delegate) {
+        readyOverride_ = ready;
+        return;
+    }
+    const bool before = isVideoReady();
+    readyOverride_ = ready;
+    const bool now = isVideoReady();
+    if (now != before) delegate->rewardVideoStatusDidChanged(now);
+}
+
 void ZPRewarded::loadVideo() {
     ++loadVideoCalls_;
     if (isVideoReady()) return;

@@ -24,6 +24,14 @@
 class UIView;
 class ZPRewardedVideoView;
 
+// Told when a rewarded video becomes available or stops being available (the game screen, so
+// that the board can offer its video booster).
+class RewardVideoAdDelegate {
+public:
+    virtual ~RewardVideoAdDelegate() = default;
+    virtual void rewardVideoStatusDidChanged(bool videoAvailableNow) = 0;
+};
+
 class ZPRewarded {
 public:
     using Action = std::function<void()>;
@@ -34,6 +42,9 @@ public:
     static constexpr double kVideoSeconds = 5.0;
 
     static ZPRewarded& shared();
+
+    // Receives availability changes; held weakly.
+    std::weak_ptr<RewardVideoAdDelegate> rewardVideoAdDelegate;
 
     ZPRewarded() = default;
     virtual ~ZPRewarded();
@@ -60,8 +71,9 @@ public:
     int loadVideoCalls() const { return loadVideoCalls_; }
     int loadRequests() const { return loadRequests_; }
 
-    // Tests decide here; none goes back to the user-defaults settings.
-    void setVideoReadyOverride(std::optional<bool> ready) { readyOverride_ = ready; }
+    // Tests decide here; none goes back to the user-defaults settings. A change of readiness is
+    // reported to the delegate.
+    void setVideoReadyOverride(std::optional<bool> ready);
     void setVideoRewardedOverride(std::optional<bool> rewarded) { rewardedOverride_ = rewarded; }
     void setPresentFailsOverride(std::optional<bool> fails) { presentFailsOverride_ = fails; }
     void resetCounters() { loadVideoCalls_ = loadRequests_ = 0; }

@@ -1,0 +1,190 @@
+// Whole sessions of the game: a headless script (docs/headless-script.md) played in this process on
+// the real host (offscreen window, fixed step) with the game's own main scene, over a data folder
+// the caller keeps, so that a second session over the same folder starts the way a new process
+// would: the stored defaults and saves read back from disk, a new launch, a new console.
+//
+// A "dump" step hands the live main scene to the caller's hook under the dump's name; a
+// "screenshot" step writes a PNG when $QV_GAMEFLOW_OUT names a folder (and does nothing
+// otherwise).
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScenesAndNodes/QVLLeavesNode.h"
+#include "ScenesAndNodes/QVLMainScene.h"
+#include "ScenesAndNodes/QVLScreenServices.h"
+#include "app/GameClasses.h"
+#include "platform/app/Application.h"
+#include "platform/app/AudioEngine.h"
+#include "platform/app/HeadlessDriver.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/FrameClock.h"
+#include "platform/foundation/Http.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Random.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/RemoteConfig.h"
+#include "player/QVLFirebaseConfig.h"
+#include "support/Scratch.h"
+#include "zpsdk/ZPAds/ZPRewarded.h"
+
+namespace gameflow {
+
+inline std::string dataFile(const std::string& name) { return std::string(QV_TEST_DATA) + "/gameflow/" + name; }
+
+struct Session {
+    bool started = false;
+    std::string error;
+    std::vector<std::string> console;  // every console line of the session
+    std::vector<std::string> events;   // the analytics events, in order
+};
+
+using DumpHook = std::function<void(const std::string& dumpName, QVLMainScene& scene)>;
+
+// Plays the script once over the data folder as a new launch of the game. Leaves the process as
+// it found it (the folder keeps what the session wrote).
+inline Session play(const std::string& scriptFile, const std::filesystem::path& dataDir, const DumpHook& hook = {}) {
+    Session out;
+    std::string error;
+    const auto script = HeadlessScript::parse(readFile(scriptFile), error);
+    if (!script) {
+        out.error = scriptFile + ": " + error;
+        return out;
+    }
+
+    const std::string savedRoot = Paths::dataRoot();
+    const DeviceProfile savedDevice = DeviceProfile::current();
+    Paths::setDataRoot(dataDir.string());
+    UserDefaults::resetStandard();
+    Console::setEchoToStdout(false);
+    Console::clear();
+    FrameClock::reset(0);
+    MainQueue::main().clear();
+    Http::setEnabled(false);
+    RemoteConfig config;
+    QVLFirebaseConfig::setConfig(&config);
+    QVLScreenServices::install(nullptr);
+    QVLMainScene::resetLaunchStateForTesting();
+    QVLLeavesNode::resetSharedForTesting();
+    ZPRewarded::shared().setVideoReadyOverride(false);
+    Analytics::setRecording(true);
+    Analytics::clearRecorded();
+    registerGameClasses();
+    // As the game's headless runs: silent, every sound call recorded.
+    AudioEngine::start(AudioEngine::Output::Recording);
+    if (script->device) DeviceProfile::current() = *DeviceProfile::parse(*script->device);
+    Random::reseed(script->randomSeed.value_or(0));
+
+    const char* shots = std::getenv("QV_GAMEFLOW_OUT");
+    AppOptions o;
+    o.headless = true;
+    o.fixedStep = script->step;
+    o.sceneName = script->scene.empty() ? "QVLMainScene" : script->scene;
+    {
+        Application app(o);
+        out.started = app.start() && !app.namedSceneMissing();
+        auto scene = std::dynamic_pointer_cast<QVLMainScene>(app.view().scene());
+        if (!out.started || !scene) {
+            out.error = "the game did not start on its main scene";
+        } else {
+            app.view().setDrawsEveryStep(script->renderEveryFrame);
+            SKView& view = app.view();
+            auto frames = [&](long n) {
+                for (long i = 0; i < n; ++i) {
+                    app.pumpEvents();
+                    app.frame(script->step);
+                }
+            };
+            auto toView = [&](CGPoint p) { return scene->convertPointToView(p); };
+            for (const auto& s : script->steps) {
+                switch (s.kind) {
+                case HeadlessStep::Kind::Wait: frames(std::lround(s.seconds / script->step)); break;
+                case HeadlessStep::Kind::Frames: frames(s.frames); break;
+                case HeadlessStep::Kind::Touch:
+                    switch (s.phase) {
+                    case HeadlessStep::TouchPhase::Down: view.touchDown(toView(s.point)); break;
+                    case HeadlessStep::TouchPhase::Move: view.touchMove(toView(s.point)); break;
+                    case HeadlessStep::TouchPhase::Up: view.touchUp(toView(s.point)); break;
+                    case HeadlessStep::TouchPhase::Cancel: view.cancelTouch(); break;
+                    }
+                    break;
+                case HeadlessStep::Kind::Tap:
+                    view.touchDown(toView(s.point));
+                    frames(1);
+                    view.touchUp(toView(s.point));
+                    break;
+                case HeadlessStep::Kind::Lifecycle:
+                    if (s.lifecycle == LifecycleEvent::ResignActive || s.lifecycle == LifecycleEvent::EnterBackground)
+                        view.cancelTouch();
+                    app.lifecycle(s.lifecycle);
+                    break;
+                case HeadlessStep::Kind::Device:
+                    DeviceProfile::current() = *DeviceProfile::parse(s.text);
+                    app.deviceDidChange();
+                    break;
+                case HeadlessStep::Kind::Seed: Random::reseed(s.randomSeed); break;
+                case HeadlessStep::Kind::Screenshot:
+                    if (shots && view.render()) {
+                        const auto pixels = view.readPixels();
+                        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                            const_cast<std::uint8_t*>(pixels.data()), view.drawableWidth(), view.drawableHeight(), 32,
+                            view.drawableWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+                        if (surface) {
+                            std::filesystem::create_directories(shots);
+                            IMG_SavePNG(surface, (std::filesystem::path(shots) / s.text).c_str());
+                            SDL_FreeSurface(surface);
+                        }
+                    }
+                    break;
+                case HeadlessStep::Kind::Dump:
+                    if (hook) hook(s.text, *scene);
+                    break;
+                case HeadlessStep::Kind::Log: Console::line(s.text); break;
+                }
+            }
+        }
+        // The end of the process: the application terminates and the store is written.
+        app.terminate();
+    }
+    AudioEngine::shutdown();
+    out.console = Console::lines();
+    out.events = Analytics::recordedNames();
+
+    Analytics::setRecording(false);
+    Analytics::clearRecorded();
+    ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+    QVLLeavesNode::resetSharedForTesting();
+    QVLFirebaseConfig::setConfig(nullptr);
+    MainQueue::main().clear();
+    DeviceProfile::current() = savedDevice;
+    UserDefaults::standard().flush();
+    UserDefaults::resetStandard();
+    Paths::setDataRoot(savedRoot);
+    Console::setEchoToStdout(true);
+    return out;
+}
+
+// The lines of the console that hold the fragment, in order.
+inline std::vector<std::string> linesWith(const std::vector<std::string>& lines, std::string_view fragment) {
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+        if (line.find(fragment) != std::string::npos) out.push_back(line);
+    return out;
+}
+
+inline long countOf(const std::vector<std::string>& names, std::string_view name) {
+    long n = 0;
+    for (const auto& s : names) n += s == name;
+    return n;
+}
+
+}  // namespace gameflow
