@@ -3,7 +3,8 @@
 // when none does), so the minute holds clears, cascades, congratulations, dust and stamp flights.
 // Reported per frame: the update alone (actions, fall, physics) and the whole frame (update, then
 // drawing waited for with glFinish), p50 and p99 in milliseconds, and draw calls; the update's
-// CPU time on this thread too (less swayed by a busy machine than the wall clock). What breaks
+// CPU time on this thread too, and the whole frame's CPU time in every thread of the process
+// (the software rasteriser's too): both less swayed by a busy machine than the wall clock. What breaks
 // batches, per frame: texture switches, program and blend switches, stencil changes (crops);
 // and what the frame filled from the CPU: uploads (textures and page places, label rasters
 // among them) and uploaded pixels. No target: the numbers are for comparing builds.
@@ -40,9 +41,9 @@ constexpr double kStep = 1.0 / 60;
 constexpr int kFrames = 60 * 60;
 constexpr CGFloat kTouchRow = -470;  // below the grid: the scene takes these touches
 
-double threadMs() {
+double cpuMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
@@ -106,7 +107,7 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
     Http::setEnabled(false);
     registerGameClasses();
 
-    std::vector<double> update, updateCpu, frame;
+    std::vector<double> update, updateCpu, frame, frameCpu;
     std::vector<double> drawCalls, textureBinds, programSwitches, blendSwitches, stencilChanges, uploads, uploadedPixels;
     int emittersPeak = 0, drops = 0, games = 1, stampsAtEnd = 0;
     for (auto _ : state) {
@@ -166,14 +167,15 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
                 }
             }
             const auto t0 = std::chrono::steady_clock::now();
-            const double c0 = threadMs();
+            const double c0 = cpuMs(CLOCK_THREAD_CPUTIME_ID), p0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
             app.pumpEvents();
             view.step(kStep);
-            const double c1 = threadMs();
+            const double c1 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
             const auto t1 = std::chrono::steady_clock::now();
             view.render();
             glFinish();
             const auto t2 = std::chrono::steady_clock::now();
+            frameCpu.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - p0);
             update.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
             updateCpu.push_back(c1 - c0);
@@ -205,6 +207,8 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
     state.counters["update_cpu_p99_ms"] = percentile(updateCpu, 0.99);
     state.counters["frame_p50_ms"] = percentile(frame, 0.5);
     state.counters["frame_p99_ms"] = percentile(frame, 0.99);
+    state.counters["frame_cpu_p50_ms"] = percentile(frameCpu, 0.5);
+    state.counters["frame_cpu_p99_ms"] = percentile(frameCpu, 0.99);
     state.counters["draw_calls_per_frame"] = mean(drawCalls);
     state.counters["draw_calls_p99"] = percentile(drawCalls, 0.99);
     state.counters["texture_switches_per_frame"] = mean(textureBinds);

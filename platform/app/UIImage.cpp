@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "platform/foundation/AtomicFile.h"
+
 UIImage::UIImage(int w, int h, std::vector<std::uint8_t> rgba, double scale,
                  UIImageOrientation orientation)
     : scale_(scale > 0 ? scale : 1), orientation_(orientation) {
@@ -55,13 +57,44 @@ std::optional<UIImage> UIImage::crop(const CGRect& rectInPoints) const {
     return UIImage(pw, ph, std::move(out), scale_, orientation_);
 }
 
+namespace {
+
+// An SDL stream that appends whatever is written to it to a string.
+SDL_RWops* appendingStream(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* self) -> Sint64 { return Sint64(static_cast<std::string*>(self->hidden.unknown.data1)->size()); };
+    rw->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
+        // Only the end is known: the encoder writes straight through.
+        auto* bytes = static_cast<std::string*>(self->hidden.unknown.data1);
+        return whence == RW_SEEK_END || whence == RW_SEEK_CUR ? Sint64(bytes->size()) : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
 bool UIImage::writePNG(const std::string& path) const {
     if (!hasBitmap()) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(rgba_.data()), pixelWidth_, pixelHeight_, 32, pixelWidth_ * 4,
         SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    std::string png;
+    SDL_RWops* stream = appendingStream(png);
+    const bool encoded = stream && IMG_SavePNG_RW(surface, stream, 1) == 0;
     SDL_FreeSurface(surface);
-    return ok;
+    // The file is replaced whole or not at all.
+    return encoded && !png.empty() && AtomicFile::writeAtomically(path, png);
 }

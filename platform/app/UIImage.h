@@ -37,8 +37,8 @@ public:
     // bitmap or when the rectangle lies wholly outside.
     std::optional<UIImage> crop(const CGRect& rectInPoints) const;
 
-    // Writes the stored bitmap as a PNG file (the pixels as stored; the orientation is not
-    // applied). False without a bitmap or when the file cannot be written.
+    // Writes the stored bitmap as a PNG file, atomically (the pixels as stored; the orientation
+    // is not applied). False without a bitmap or when the file cannot be written.
     bool writePNG(const std::string& path) const;
 
 private:

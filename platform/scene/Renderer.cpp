@@ -97,8 +97,8 @@ bool hasPixels(const TextureImage& img) {
 // height); a shelf hands out spans left to right and takes freed spans back.
 class TexturePages {
 public:
-    static constexpr int kPageSize = 2048;
-    static constexpr int kMaxPages = 4;
+    static constexpr int kPageSize = 1024;
+    static constexpr int kMaxPages = 8;
     static constexpr int kLargestSide = 512;  // pixels; larger images keep their own texture
     static constexpr std::uint64_t kIdleFrames = 600;
 
@@ -898,7 +898,7 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
         if (c.stencil) {
             stencilPending = true;
             if (c.op == StencilOp::Clear) {
-                //glClear(GL_STENCIL_BUFFER_BIT);
+                glClear(GL_STENCIL_BUFFER_BIT);
                 continue;
             }
             if (c.op == StencilOp::Test && c.level == 0) {

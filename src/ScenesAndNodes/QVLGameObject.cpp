@@ -224,13 +224,14 @@ void QVLGameObject::restartGame() {
 
 void QVLGameObject::settingsTapped() {
     if (!isPresenting || boardIsBusy()) return;
-    if (boardGame) boardGame->saveGame();
+    if (boardGame && !boardGame->isRemoving) boardGame->saveGame();
     if (auto scene = QVLMainScene::shared()) scene->openSettingsFromGame();
 }
 
 void QVLGameObject::pauseGame() {
     if (!boardGame || boardGame->gameWasLose) return;
-    boardGame->saveGame();
+    // A board a restart is clearing holds no game any more: its save is already gone.
+    if (!boardGame->isRemoving) boardGame->saveGame();
     // A popup on show stays; settings does not come over it.
     if (boardGame->gameSupporterIsShowing) return;
     auto scene = QVLMainScene::shared();

@@ -35,6 +35,7 @@
 #include "platform/services/RemoteConfig.h"
 #include "player/QVLFirebaseConfig.h"
 #include "support/Scratch.h"
+#include "support/ScriptSteps.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
 
 namespace gameflow {
@@ -97,60 +98,9 @@ inline Session play(const std::string& scriptFile, const std::filesystem::path& 
             out.error = "the game did not start on its main scene";
         } else {
             app.view().setDrawsEveryStep(script->renderEveryFrame);
-            SKView& view = app.view();
-            auto frames = [&](long n) {
-                for (long i = 0; i < n; ++i) {
-                    app.pumpEvents();
-                    app.frame(script->step);
-                }
-            };
-            auto toView = [&](CGPoint p) { return scene->convertPointToView(p); };
-            for (const auto& s : script->steps) {
-                switch (s.kind) {
-                case HeadlessStep::Kind::Wait: frames(std::lround(s.seconds / script->step)); break;
-                case HeadlessStep::Kind::Frames: frames(s.frames); break;
-                case HeadlessStep::Kind::Touch:
-                    switch (s.phase) {
-                    case HeadlessStep::TouchPhase::Down: view.touchDown(toView(s.point)); break;
-                    case HeadlessStep::TouchPhase::Move: view.touchMove(toView(s.point)); break;
-                    case HeadlessStep::TouchPhase::Up: view.touchUp(toView(s.point)); break;
-                    case HeadlessStep::TouchPhase::Cancel: view.cancelTouch(); break;
-                    }
-                    break;
-                case HeadlessStep::Kind::Tap:
-                    view.touchDown(toView(s.point));
-                    frames(1);
-                    view.touchUp(toView(s.point));
-                    break;
-                case HeadlessStep::Kind::Lifecycle:
-                    if (s.lifecycle == LifecycleEvent::ResignActive || s.lifecycle == LifecycleEvent::EnterBackground)
-                        view.cancelTouch();
-                    app.lifecycle(s.lifecycle);
-                    break;
-                case HeadlessStep::Kind::Device:
-                    DeviceProfile::current() = *DeviceProfile::parse(s.text);
-                    app.deviceDidChange();
-                    break;
-                case HeadlessStep::Kind::Seed: Random::reseed(s.randomSeed); break;
-                case HeadlessStep::Kind::Screenshot:
-                    if (shots && view.render()) {
-                        const auto pixels = view.readPixels();
-                        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-                            const_cast<std::uint8_t*>(pixels.data()), view.drawableWidth(), view.drawableHeight(), 32,
-                            view.drawableWidth() * 4, SDL_PIXELFORMAT_RGBA32);
-                        if (surface) {
-                            std::filesystem::create_directories(shots);
-                            IMG_SavePNG(surface, (std::filesystem::path(shots) / s.text).c_str());
-                            SDL_FreeSurface(surface);
-                        }
-                    }
-                    break;
-                case HeadlessStep::Kind::Dump:
-                    if (hook) hook(s.text, *scene);
-                    break;
-                case HeadlessStep::Kind::Log: Console::line(s.text); break;
-                }
-            }
+            playScriptSteps(app, *scene, *script, shots, [&](const std::string& name) {
+                if (hook) hook(name, *scene);
+            });
         }
         // The end of the process: the application terminates and the store is written.
         app.terminate();

@@ -271,6 +271,16 @@ TEST_F(GameScreenTest, PauseSavesThePlayedGameAndOpensSettingsAtOnceUnlessAPopup
     }
 }
 
+TEST_F(GameScreenTest, AGameARestartIsClearingIsNotSavedOnPause) {
+    auto game = startGame();
+    playOneTurn();
+    game->restartTapped();
+    ASSERT_TRUE(game->boardGame->isRemoving);
+    game->pauseGame();
+    EXPECT_FALSE(loadBoardInfo(QVLGameMode::classic)) << "the old score over an emptied board";
+    EXPECT_EQ(scene_->mainNode->objectPresenting, scene_->settingsNode);
+}
+
 TEST_F(GameScreenTest, TheEndOfAGameReportsAndLogsThenWaitsForTheInterstitialBeforeGameOver) {
     auto game = startGame();
     playOneTurn();

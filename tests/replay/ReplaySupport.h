@@ -38,6 +38,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/scene/Resources.h"
 #include "platform/services/RemoteConfig.h"
+#include "support/ScriptSteps.h"
 #include "player/QVLFirebaseConfig.h"
 #include "player/QVLUserData.h"
 #include "support/Scratch.h"
@@ -182,61 +183,11 @@ inline Outcome play(const std::string& tapeFile, const Options& options = {}) {
         } else {
             app.view().setDrawsEveryStep(script->renderEveryFrame);
             SKView& view = app.view();
-            auto frames = [&](long n) {
-                for (long i = 0; i < n; ++i) {
-                    app.pumpEvents();
-                    app.frame(script->step);
-                }
-            };
-            auto toView = [&](CGPoint p) { return host->convertPointToView(p); };
-            for (const auto& s : script->steps) {
-                switch (s.kind) {
-                case HeadlessStep::Kind::Wait: frames(std::lround(s.seconds / script->step)); break;
-                case HeadlessStep::Kind::Frames: frames(s.frames); break;
-                case HeadlessStep::Kind::Touch:
-                    switch (s.phase) {
-                    case HeadlessStep::TouchPhase::Down: view.touchDown(toView(s.point)); break;
-                    case HeadlessStep::TouchPhase::Move: view.touchMove(toView(s.point)); break;
-                    case HeadlessStep::TouchPhase::Up: view.touchUp(toView(s.point)); break;
-                    case HeadlessStep::TouchPhase::Cancel: view.cancelTouch(); break;
-                    }
-                    break;
-                case HeadlessStep::Kind::Tap:
-                    view.touchDown(toView(s.point));
-                    frames(1);
-                    view.touchUp(toView(s.point));
-                    break;
-                case HeadlessStep::Kind::Lifecycle:
-                    if (s.lifecycle == LifecycleEvent::ResignActive || s.lifecycle == LifecycleEvent::EnterBackground)
-                        view.cancelTouch();
-                    app.lifecycle(s.lifecycle);
-                    break;
-                case HeadlessStep::Kind::Device:
-                    DeviceProfile::current() = *DeviceProfile::parse(s.text);
-                    app.deviceDidChange();
-                    break;
-                case HeadlessStep::Kind::Seed: Random::reseed(s.randomSeed); break;
-                case HeadlessStep::Kind::Screenshot:
-                    if (shots && view.render()) {
-                        const auto pixels = view.readPixels();
-                        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-                            const_cast<std::uint8_t*>(pixels.data()), view.drawableWidth(), view.drawableHeight(), 32,
-                            view.drawableWidth() * 4, SDL_PIXELFORMAT_RGBA32);
-                        if (surface) {
-                            std::filesystem::create_directories(shots);
-                            IMG_SavePNG(surface, (std::filesystem::path(shots) / s.text).c_str());
-                            SDL_FreeSurface(surface);
-                        }
-                    }
-                    break;
-                case HeadlessStep::Kind::Dump:
-                    out.dumps[s.text] = boardState(*host);
-                    out.consoleAt[s.text] = Console::lines();
-                    if (options.atDump) options.atDump(s.text, *host, view);
-                    break;
-                case HeadlessStep::Kind::Log: Console::line(s.text); break;
-                }
-            }
+            playScriptSteps(app, *host, *script, shots, [&](const std::string& name) {
+                out.dumps[name] = boardState(*host);
+                out.consoleAt[name] = Console::lines();
+                if (options.atDump) options.atDump(name, *host, view);
+            });
             out.final = boardState(*host);
             out.defaultsAtEnd = UserDefaults::standard().dictionaryRepresentation()->toJson();
         }
