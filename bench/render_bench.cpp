@@ -2,7 +2,9 @@
 // and one emitter, drawn by our Renderer and by a raw loop that submits the same quads straight
 // to GL (same shader, one glDrawArrays per texture run). Both wait for the frame (glFinish), so
 // llvmpipe's rasterisation is inside the time of each. BM_RendererVsRawGl runs the two in the
-// same iterations and reports the ratio; target: at most 1.3, and draw calls == texture runs.
+// same iterations and reports the ratio; target: at most 1.3, and draw calls at most the texture
+// runs (the raw loop's count; the renderer's texture pages put these small images in one texture,
+// so it draws them in one call).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>

@@ -22,6 +22,7 @@
 #include <epoxy/gl.h>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,20 @@ constexpr double kStep = 1.0 / 60;
 constexpr const char* kStartScene = "QVLMainScene";
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The 1-minute load average, from /proc/loadavg (negative when unknown).
+double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
@@ -194,8 +209,24 @@ constexpr const char* kRowNames[kRows] = {"home",     "transitions (screen switc
                                           "game (play, clears, particles)", "settings", "game over", "other"};
 
 struct Samples {
-    std::vector<double> update, frame, drawCalls, uploads;
+    std::vector<double> update, updateCpu, frame, drawCalls, uploads, at;  // at: the frame clock after the frame
 };
+
+// "t=12.3 s 4.1 ms" for the n largest values, largest first.
+std::string slowest(const std::vector<double>& values, const std::vector<double>& at, size_t n) {
+    std::vector<size_t> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    n = std::min(n, order.size());
+    std::partial_sort(order.begin(), order.begin() + long(n), order.end(),
+                      [&](size_t a, size_t b) { return values[a] > values[b]; });
+    std::string out;
+    char buf[64];
+    for (size_t k = 0; k < n; ++k) {
+        std::snprintf(buf, sizeof buf, "%st=%.2f s %.1f ms", k ? ", " : "", at[order[k]], values[order[k]]);
+        out += buf;
+    }
+    return out;
+}
 
 // The column (of those the current piece can land in) whose landing completes the most lines;
 // among equals the lowest landing. -1 without a choice.
@@ -250,9 +281,11 @@ public:
     void frame() {
         SKView& view = app_.view();
         const auto t0 = Clock::now();
+        const double c0 = threadCpuMs();
         app_.pumpEvents();
         view.step(kStep);
         UserDefaults::standard().tick(FrameClock::now());
+        const double c1 = threadCpuMs();
         const auto t1 = Clock::now();
         view.render();
         SDL_GL_SwapWindow(app_.window());
@@ -261,9 +294,11 @@ public:
         const Row row = rowOnShow();
         Samples& s = rows[row];
         s.update.push_back(ms(t1 - t0));
+        s.updateCpu.push_back(c1 - c0);
         s.frame.push_back(ms(t2 - t0));
         s.drawCalls.push_back(double(view.lastDrawCalls()));
         s.uploads.push_back(double(view.lastRenderStats().uploads));
+        s.at.push_back(FrameClock::now());
         const bool switching = scene_.mainNode && scene_.mainNode->isSwitching();
         switches += switching && !wasSwitching_;
         wasSwitching_ = switching;
@@ -470,13 +505,13 @@ bool runSession(const Options& opt, const std::function<void(const Session&)>& r
             s.play(0.5);  // a drop in flight lands
             s.wait(2.0);
             s.tap({238, 474});  // the game's settings
-            s.wait(1.5);
+            s.wait(3.0);
             s.shot("07-settings.png");
             s.tap({-228, 452});  // Home
             s.wait(3.0);
             s.shot("08-home.png");
             s.tap({0, -398});  // home settings
-            s.wait(1.5);
+            s.wait(3.0);
             s.tap({228, 452});  // Close
             s.wait(3.0);
             s.shot("09-home-again.png");
@@ -522,6 +557,7 @@ int main(int argc, char** argv) {
     }
 
     const long hwmBefore = statusKiB("VmHWM");
+    const double loadBefore = loadAverage();
     std::array<Samples, kRows> rows;
     int drops = 0, games = 0, popups = 0, emitters = 0, switches = 0, stamps = 0;
     const bool ok = runSession(opt, [&](const Session& s) {
@@ -534,8 +570,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const long hwm = statusKiB("VmHWM"), rss = statusKiB("VmRSS");
+    const double loadAfter = loadAverage();
 
-    std::printf("\n| row | frames | update p50 ms | update p99 ms | frame p50 ms | frame p99 ms | "
+    std::printf("\n| row | frames | update p50 ms | update p99 ms (thread CPU) | frame p50 ms | frame p99 ms | "
                 "frame p99/p50 | draw calls / frame (max) | target | met |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
     for (int r = 0; r < kRows; ++r) {
@@ -550,8 +587,8 @@ int main(int argc, char** argv) {
             target += "; draw calls < 50";
             met = met && calls < 50;
         }
-        std::printf("| %s | %zu | %.3f | %.3f | %.2f | %.2f | %.2f | %.1f (%.0f) | %s | %s |\n", kRowNames[r],
-                    s.frame.size(), u50, u99, f50, f99, f50 > 0 ? f99 / f50 : 0, calls, callsMax, target.c_str(),
+        std::printf("| %s | %zu | %.3f | %.3f (%.3f) | %.2f | %.2f | %.2f | %.1f (%.0f) | %s | %s |\n", kRowNames[r],
+                    s.frame.size(), u50, u99, percentile(s.updateCpu, 0.99), f50, f99, f50 > 0 ? f99 / f50 : 0, calls, callsMax, target.c_str(),
                     met ? "yes" : "NO");
     }
     const double bare50 = percentile(startup.bare, 0.5), ours50 = percentile(startup.ours, 0.5);
@@ -572,6 +609,14 @@ int main(int argc, char** argv) {
             std::printf("%s%s %.2f", sep, kRowNames[r], mean(rows[size_t(r)].uploads));
             sep = ", ";
         }
-    std::printf("\n");
+    std::printf("machine: %ld processors, load average %.1f before the session and %.1f after\n",
+                sysconf(_SC_NPROCESSORS_ONLN), loadBefore, loadAfter);
+    std::printf("\nslowest frames per row (frame clock time, update / whole frame):\n");
+    for (int r = 0; r < kRows; ++r) {
+        const Samples& s = rows[size_t(r)];
+        if (s.frame.empty()) continue;
+        std::printf("- %s: update %s; frame %s\n", kRowNames[r], slowest(s.update, s.at, 4).c_str(),
+                    slowest(s.frame, s.at, 4).c_str());
+    }
     return 0;
 }

@@ -68,6 +68,7 @@ struct Options {
     double frameLimit = 1.0;
     std::string device;
     bool quiet = false;
+    bool render = true;
 };
 
 // splitmix64: the soak's own choices, started from the start value.
@@ -334,9 +335,11 @@ void Soak::act() {
 
 void Soak::checkFrame(double wallSeconds) {
     if (wallSeconds > slowestFrame_) slowestFrame_ = wallSeconds;
-    if (wallSeconds > o_.frameLimit / 4) {
-        char text[80];
-        std::snprintf(text, sizeof text, "slow frame: %.3f s", wallSeconds);
+    if (wallSeconds > 0.25) {
+        const RenderStats& r = app_->view().lastRenderStats();
+        char text[160];
+        std::snprintf(text, sizeof text, "slow frame: %.3f s (%d draws, %d uploads of %ld pixels, %ld vertices)",
+                      wallSeconds, r.drawCalls, r.uploads, r.uploadedPixels, r.vertices);
         note(text);
         if (!o_.quiet) std::printf("soak: %s at step %ld, launch %d, t=%.2f\n", text, step_, launchIndex_, launchTime_);
     }
@@ -404,7 +407,7 @@ void Soak::launch(double seconds) {
         if (!app.start() || app.namedSceneMissing()) fail("the game did not start");
         scene_ = std::dynamic_pointer_cast<QVLMainScene>(app.view().scene());
         if (!scene_ || !scene_->mainNode) fail("the game did not start on its main scene");
-        app.view().setDrawsEveryStep(true);
+        app.view().setDrawsEveryStep(o_.render);
         note("launch");
         frames(30);
         while (launchTime_ < seconds) act();
@@ -470,6 +473,10 @@ std::optional<Options> parse(int argc, char** argv) {
         std::optional<std::string> v;
         if (a == "--quiet") {
             o.quiet = true;
+            continue;
+        }
+        if (a == "--no-render") {
+            o.render = false;
             continue;
         }
         if (!(v = value())) return std::nullopt;
