@@ -111,6 +111,9 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
     std::vector<double> drawCalls, textureBinds, programSwitches, blendSwitches, stencilChanges, uploads, uploadedPixels;
     int emittersPeak = 0, drops = 0, games = 1, stampsAtEnd = 0;
     for (auto _ : state) {
+        // A returning player: every popup has been seen, so nothing stops the scripted play.
+        for (int kind = 0; kind <= int(QVLGameSupporterType::askforcontinue); ++kind)
+            UserDefaults::standard().set(gameSupporterDidShowKey(QVLGameSupporterType(kind)), Value(true));
         Console::clear();
         FrameClock::reset(0);
         MainQueue::main().clear();
