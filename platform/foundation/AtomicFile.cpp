@@ -33,6 +33,18 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// A crash between creating the temporary file and the rename leaves it behind. The next write of
+// the same file clears what earlier writes left: names that mkstemp made from this file's pattern.
+void removeLeftTemporaries(const fs::path& folder, const std::string& prefix) {
+    constexpr size_t kRandomPart = 6;  // the XXXXXX of the pattern
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + kRandomPart && name.compare(0, prefix.size(), prefix) == 0)
+            ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 namespace AtomicFile {
@@ -45,7 +57,9 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
-    std::string temp = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    removeLeftTemporaries(folder, prefix);
+    std::string temp = (folder / (prefix + "XXXXXX")).string();
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());

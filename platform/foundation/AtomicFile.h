@@ -1,6 +1,7 @@
 // Whole-file reads and crash-safe writes for the files a player keeps. A write goes to a temporary
 // file in the same folder, is flushed to the disk, renamed over the old file, and the folder is
 // flushed too, so after a crash the path holds either the old content or the new, never a mix.
+// The temporary a crash left behind is removed by the next write of the same file.
 #pragma once
 
 #include <optional>

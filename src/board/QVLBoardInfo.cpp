@@ -180,6 +180,10 @@ std::optional<QVLBoardInfo> loadBoardInfo(QVLGameMode mode) {
 }
 
 void removeSavedBoardInfo(QVLGameMode mode) {
-    UserDefaults::standard().set(savedGameFlagKey(mode), false);
+    // The flag is down on disk before the file goes: a crash in between leaves a file nothing
+    // vouches for, never a raised flag for a file that is gone.
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(savedGameFlagKey(mode), false);
+    defaults.synchronize();
     AtomicFile::removeFile(savedGamePath(mode));
 }

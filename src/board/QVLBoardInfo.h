@@ -84,5 +84,5 @@ void saveBoardInfo(const QVLBoardInfo& value);
 // The mode's saved game, when its flag is set and its file decodes; the stored mode is not
 // compared with the one asked for.
 std::optional<QVLBoardInfo> loadBoardInfo(QVLGameMode mode);
-// Clears the mode's flag and removes its file (a missing file is fine).
+// Clears the mode's flag and writes the store, then removes its file (a missing file is fine).
 void removeSavedBoardInfo(QVLGameMode mode);

@@ -21,6 +21,16 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
     EXPECT_EQ(AtomicFile::readWholeFile(file), std::string("new\0bytes", 9));
 }
 
+TEST_F(FilesTest, AtomicWriteClearsTheTemporariesAnEarlierCrashLeft) {
+    const std::string file = path("save");
+    for (const char* name : {".save.tmp-a1B2c3", ".save.tmp-Zz9Yy8", ".other.tmp-a1B2c3", ".save.tmp-longer1", "save.tmp-a1B2c3"})
+        writeFile(path(name), "left by a killed write");
+    ASSERT_TRUE(AtomicFile::writeAtomically(file, "new"));
+    EXPECT_EQ(readFile(file), "new");
+    // Only this file's own pattern goes: other files' temporaries and look-alikes stay.
+    EXPECT_EQ(listing(), ".other.tmp-a1B2c3 .save.tmp-longer1 save save.tmp-a1B2c3");
+}
+
 TEST_F(FilesTest, AtomicWriteIntoAFileAsFolderFails) {
     writeFile(path("plain"), "x");
     std::string error;

@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 constexpr QVLGameMode kMode = QVLGameMode::classic;
 constexpr const char* kSaved = "save to file";
 constexpr const char* kResuming = "killtest: resuming";
-constexpr const char* kGameOver = "========= GAME OVER ===========";
+constexpr const char* kLosing = "lose game";  // the loss that drops the save comes right after
 
 std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
     const char* text = std::getenv(name);
@@ -57,7 +59,8 @@ bool contains(const std::string& line, const char* fragment) { return line.find(
 // to onLine as they arrive, so the caller sees each save while the child goes on.
 struct ChildRun {
     bool killed = false;
-    int exitCode = -1;
+    int exitCode = -1;    // when it ended by itself
+    int crashSignal = 0;  // when a signal other than the kill ended it
     std::vector<std::string> lines;
 };
 
@@ -130,6 +133,9 @@ ChildRun runGame(const fs::path& data, std::optional<double> killAfter, OnLine o
     if (WIFEXITED(status)) {
         run.exitCode = WEXITSTATUS(status);
         run.killed = false;  // it ended before the signal
+    } else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
+        run.crashSignal = WTERMSIG(status);
+        run.killed = false;
     }
     if (!pending.empty()) {
         run.lines.push_back(pending);
@@ -190,12 +196,16 @@ Found inspect(const fs::path& data) {
     return f;
 }
 
-int leftoverTemporaries(const fs::path& data) {
-    int n = 0;
+// The temporary files killed writes left, by the file they were for. A write clears what earlier
+// ones left, so there is at most one per file: the one of the write the kill interrupted.
+std::map<std::string, int> leftoverTemporaries(const fs::path& data) {
+    std::map<std::string, int> byFile;
     std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(data / "data", ec))
-        n += entry.path().filename().string().find(".tmp-") != std::string::npos;
-    return n;
+    for (const auto& entry : fs::recursive_directory_iterator(data / "data", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (const size_t at = name.find(".tmp-"); at != std::string::npos) ++byFile[name.substr(0, at)];
+    }
+    return byFile;
 }
 
 class KillTest : public ::testing::Test {
@@ -222,9 +232,14 @@ TEST_F(KillTest, EveryKillLeavesTheLastSaveAndReadableDefaults) {
     // of a run, over which the kill moments are spread.
     int fullSaves = 0;
     const auto began = Clock::now();
-    const ChildRun full = runGame(data, std::nullopt, [&](const std::string& line) { fullSaves += contains(line, kSaved); });
-    const double runSeconds = std::chrono::duration<double>(Clock::now() - began).count();
-    ASSERT_EQ(full.exitCode, 0) << (full.lines.empty() ? "" : full.lines.back());
+    auto secondsSoFar = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
+    double startUpSeconds = 0;  // until the home screen is up and the script goes to resume
+    const ChildRun full = runGame(data, std::nullopt, [&](const std::string& line) {
+        fullSaves += contains(line, kSaved);
+        if (contains(line, kResuming)) startUpSeconds = secondsSoFar();
+    });
+    const double runSeconds = secondsSoFar();
+    ASSERT_EQ(full.exitCode, 0) << "signal " << full.crashSignal << ": " << (full.lines.empty() ? "" : full.lines.back());
     ASSERT_GE(fullSaves, 8);
     Found state = inspect(data);
     ASSERT_EQ(state.problem, "");
@@ -241,13 +256,15 @@ TEST_F(KillTest, EveryKillLeavesTheLastSaveAndReadableDefaults) {
     Random::reseed(startValue);
 
     std::ostringstream history;  // the kill moments so far, for a failure message
-    history << "QV_KILLTEST_RANDOM=" << startValue << ", a run lasts " << runSeconds << " s; kills:";
+    history << "QV_KILLTEST_RANDOM=" << startValue << ", a run lasts " << runSeconds << " s, its start-up "
+            << startUpSeconds << " s; kills:";
     int killsAfterASave = 0, killsBeforeAnySave = 0, killsLeavingTemporaries = 0, gamesLost = 0;
 
     for (std::uint64_t k = 0; k < kills; ++k) {
-        // From just after start-up to the end of a run: the loading, the resume that drops the
-        // save, the play and every pause's writes.
-        const double at = runSeconds * (0.02 + 0.98 * Random::unitOpen());
+        // From late in the start-up (the stored files are read) to the end of a run: the resume
+        // that drops the save, the play and every pause's writes.
+        const double from = 0.8 * startUpSeconds;
+        const double at = from + (runSeconds - from) * Random::unitOpen();
         history << " " << at;
 
         // Lower bound on the save the folder must keep: the save found before this run, raised by
@@ -260,7 +277,7 @@ TEST_F(KillTest, EveryKillLeavesTheLastSaveAndReadableDefaults) {
         int savesReported = 0;
         const ChildRun run = runGame(data, at, [&](const std::string& line) {
             if (contains(line, kResuming)) mayBeGone = true;
-            if (contains(line, kGameOver)) {
+            if (contains(line, kLosing)) {
                 mayBeGone = true;
                 minTurns = 0;
                 ++gamesLost;
@@ -278,9 +295,14 @@ TEST_F(KillTest, EveryKillLeavesTheLastSaveAndReadableDefaults) {
                 mayBeGone = false;
             }
         });
-        if (run.exitCode > 0) trouble += "the game failed: " + (run.lines.empty() ? "" : run.lines.back()) + "; ";
+        if (run.exitCode > 0 || run.crashSignal)
+            trouble += "the game failed (exit " + std::to_string(run.exitCode) + ", signal " +
+                       std::to_string(run.crashSignal) + "): " + (run.lines.empty() ? "" : run.lines.back()) + "; ";
         if (run.killed) (savesReported > 0 ? killsAfterASave : killsBeforeAnySave) += 1;
-        killsLeavingTemporaries += leftoverTemporaries(data) > 0;
+        const auto temporaries = leftoverTemporaries(data);
+        killsLeavingTemporaries += !temporaries.empty();
+        for (const auto& [file, count] : temporaries)
+            if (count > 1) trouble += std::to_string(count) + " temporaries of " + file + " piled up; ";
 
         state = inspect(data);
         trouble += state.problem;
@@ -294,8 +316,9 @@ TEST_F(KillTest, EveryKillLeavesTheLastSaveAndReadableDefaults) {
     // The moments must reach into the writes, or the loop proved nothing.
     EXPECT_GT(killsAfterASave, 0) << history.str();
     EXPECT_GT(killsBeforeAnySave, 0) << history.str();
-    std::cout << "[ killtest ] " << kills << " kills: " << killsAfterASave << " after a save, " << killsBeforeAnySave
-              << " before any, " << killsLeavingTemporaries << " left a temporary file, " << gamesLost
+    std::cout << "[ killtest ] a run " << runSeconds << " s, its start-up " << startUpSeconds << " s; " << kills
+              << " kills: " << killsAfterASave << " after a save, " << killsBeforeAnySave
+              << " before any, " << killsLeavingTemporaries << " with a temporary file left, " << gamesLost
               << " games lost\n";
 }
 
