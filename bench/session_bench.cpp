@@ -129,7 +129,7 @@ double bareFirstFrame() {
 
 // Milliseconds from the top of the game's main to the first presented frame of the home screen,
 // done the way the executable's headless start does it, over an empty data folder.
-double ourFirstFrame(const std::string& dataDir, double* drawCalls) {
+double ourFirstFrame(const std::string& dataDir, double* drawCalls, double* startMs) {
     const auto t0 = Clock::now();
     registerGameClasses();
     Application::setSceneFactory([] { return SceneLoader::loadScene(kStartScene); });
@@ -143,6 +143,7 @@ double ourFirstFrame(const std::string& dataDir, double* drawCalls) {
     o.fixedStep = kStep;
     Application app(o);
     if (!app.start()) return -1;
+    *startMs = ms(Clock::now() - t0);
     app.frame(kStep);
     glFinish();
     const double t = ms(Clock::now() - t0);
@@ -153,28 +154,28 @@ double ourFirstFrame(const std::string& dataDir, double* drawCalls) {
 
 // Runs the measurement in a child process (a cold start each time); its figures come back
 // through a pipe. Negative when the child failed.
-std::array<double, 2> inChild(const std::function<std::array<double, 2>()>& measure) {
+std::array<double, 3> inChild(const std::function<std::array<double, 3>()>& measure) {
     int fds[2];
-    if (pipe(fds) != 0) return {-1, 0};
+    if (pipe(fds) != 0) return {-1, 0, 0};
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         Console::setEchoToStdout(false);
-        const std::array<double, 2> r = measure();
+        const std::array<double, 3> r = measure();
         [[maybe_unused]] const auto written = write(fds[1], r.data(), sizeof r);
         _exit(0);  // no teardown: the time is taken already
     }
     close(fds[1]);
-    std::array<double, 2> r{-1, 0};
-    if (pid < 0 || read(fds[0], r.data(), sizeof r) != ssize_t(sizeof r)) r = {-1, 0};
+    std::array<double, 3> r{-1, 0, 0};
+    if (pid < 0 || read(fds[0], r.data(), sizeof r) != ssize_t(sizeof r)) r = {-1, 0, 0};
     close(fds[0]);
     if (pid > 0) waitpid(pid, nullptr, 0);
     return r;
 }
 
 struct Startup {
-    std::vector<double> bare, ours;
+    std::vector<double> bare, ours, oursStart;  // oursStart: to the end of Application::start
     double drawCalls = 0;
     bool ok = true;
 };
@@ -182,12 +183,12 @@ struct Startup {
 Startup measureStartup(int runs) {
     Startup s;
     for (int i = 0; i < runs && s.ok; ++i) {
-        const auto bare = inChild([] { return std::array<double, 2>{bareFirstFrame(), 0}; });
+        const auto bare = inChild([] { return std::array<double, 3>{bareFirstFrame(), 0, 0}; });
         const std::string dir = scratchFolder("qv-startup");
         const auto ours = inChild([&] {
-            double calls = 0;
-            const double t = ourFirstFrame(dir, &calls);
-            return std::array<double, 2>{t, calls};
+            double calls = 0, start = 0;
+            const double t = ourFirstFrame(dir, &calls, &start);
+            return std::array<double, 3>{t, calls, start};
         });
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -197,6 +198,7 @@ Startup measureStartup(int runs) {
         }
         s.bare.push_back(bare[0]);
         s.ours.push_back(ours[0]);
+        s.oursStart.push_back(ours[2]);
         s.drawCalls = ours[1];
     }
     return s;
@@ -345,7 +347,7 @@ public:
             if (row == kPopup) {
                 if (popupFrames > 45)
                     if (auto button = visiblePopupButton()) {
-                        tap(button->scene() ? scene_.convertPointFrom(button->position(), button->parent()) : CGPoint{});
+                        tap(scene_.convertPointFrom(button->position(), button->parent()));
                         ++popupsAnswered;
                         popupFrames = 0;
                         continue;
@@ -527,12 +529,6 @@ bool runSession(const Options& opt, const std::function<void(const Session&)>& r
     return ok;
 }
 
-std::string fmt(const char* f, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, v);
-    return buf;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -588,15 +584,16 @@ int main(int argc, char** argv) {
             met = met && calls < 50;
         }
         std::printf("| %s | %zu | %.3f | %.3f (%.3f) | %.2f | %.2f | %.2f | %.1f (%.0f) | %s | %s |\n", kRowNames[r],
-                    s.frame.size(), u50, u99, percentile(s.updateCpu, 0.99), f50, f99, f50 > 0 ? f99 / f50 : 0, calls, callsMax, target.c_str(),
-                    met ? "yes" : "NO");
+                    s.frame.size(), u50, u99, percentile(s.updateCpu, 0.99), f50, f99, f50 > 0 ? f99 / f50 : 0,
+                    calls, callsMax, target.c_str(), met ? "yes" : "NO");
     }
     const double bare50 = percentile(startup.bare, 0.5), ours50 = percentile(startup.ours, 0.5);
-    std::printf("| start-up to the first home frame (cold process, %zu runs) | 1 | | | %.1f | %.1f (max) | | "
-                "%.0f | bare SDL2 + GL window: p50 %.1f ms, max %.1f ms | ratio %s |\n",
-                startup.ours.size(), ours50, *std::max_element(startup.ours.begin(), startup.ours.end()),
-                startup.drawCalls, bare50, *std::max_element(startup.bare.begin(), startup.bare.end()),
-                fmt("%.2f", bare50 > 0 ? ours50 / bare50 : 0).c_str());
+    std::printf("| start-up to the first home frame (cold processes; p50 to the end of start(): %.1f ms) | %zu runs "
+                "| | | %.1f | %.1f (max) | | %.0f | bare SDL2 + GL window: p50 %.1f ms, max %.1f ms | ratio %.2f |\n",
+                percentile(startup.oursStart, 0.5), startup.ours.size(), ours50,
+                *std::max_element(startup.ours.begin(), startup.ours.end()), startup.drawCalls, bare50,
+                *std::max_element(startup.bare.begin(), startup.bare.end()),
+                bare50 > 0 ? ours50 / bare50 : 0);
     std::printf("| peak memory of the session (VmHWM) | | | | | | | | %.1f MiB peak (%.1f MiB before the session, "
                 "%.1f MiB resident at the end) | |\n",
                 double(hwm) / 1024, double(hwmBefore) / 1024, double(rss) / 1024);
@@ -609,7 +606,7 @@ int main(int argc, char** argv) {
             std::printf("%s%s %.2f", sep, kRowNames[r], mean(rows[size_t(r)].uploads));
             sep = ", ";
         }
-    std::printf("machine: %ld processors, load average %.1f before the session and %.1f after\n",
+    std::printf("\nmachine: %ld processors, load average %.1f before the session and %.1f after\n",
                 sysconf(_SC_NPROCESSORS_ONLN), loadBefore, loadAfter);
     std::printf("\nslowest frames per row (frame clock time, update / whole frame):\n");
     for (int r = 0; r < kRows; ++r) {
