@@ -432,8 +432,9 @@ void QVLBoard::showRainbowSupporter() {
         board.nextTurn();
     };
     if (!QVLMainScene::shared() || !QVLMainScene::shared()->mainNode) {
-        // Nothing to show: the turn goes on as if the popup had closed.
-        closed(Value());
+        // Nothing to show: the turn goes on as if the popup had closed without an answer.
+        const Value noAnswer;
+        closed(noAnswer);
         return;
     }
     setBoardPausedForPopup(true);
