@@ -17,8 +17,20 @@
 //   the board was given taps; a lost board whose game never moves on counts too.
 // Sanitizer builds fail by themselves (a report aborts the process, LeakSanitizer at exit).
 //
+// Each frame's drawing is finished before its time is taken (the GL driver would otherwise queue
+// frames and catch up at a later one). Frames slower than a quarter of a second are listed among
+// the steps; --slow-shots DIR also writes a picture of each. --no-render runs the game without
+// drawing (many times faster). $QV_SOAK_TRACE prints every step as it is taken.
+//
 //   quorvel-soak [--mode classic|relax|tetris|match3] [--minutes M] [--start N] [--data DIR]
-//                [--stuck-seconds S] [--frame-limit S] [--device TEXT] [--quiet]
+//                [--stuck-seconds S] [--frame-limit S] [--device TEXT] [--no-render]
+//                [--slow-shots DIR] [--quiet]
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <epoxy/gl.h>
+
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -49,6 +61,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/scene/FontRegistry.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
 #include "zpsdk/ZPAds/ZPRewardedVideoView.h"
 #include "zpsdk/ZPButton.h"
@@ -69,6 +82,7 @@ struct Options {
     std::string device;
     bool quiet = false;
     bool render = true;
+    std::string slowShots;  // a folder for pictures of slow frames
 };
 
 // splitmix64: the soak's own choices, started from the start value.
@@ -96,7 +110,8 @@ struct Failure {
 
 class Soak {
 public:
-    explicit Soak(const Options& o) : o_(o), draws_(o.start) {}
+    // Each mode plays its own steps from the same start value.
+    explicit Soak(const Options& o) : o_(o), draws_(o.start * 4 + static_cast<std::uint64_t>(rawValue(o.mode))) {}
 
     int run();
 
@@ -133,9 +148,11 @@ private:
     double gameTime_ = 0;  // over every launch
     double launchTime_ = 0;
     std::deque<std::string> recent_;
+    bool trace_ = std::getenv("QV_SOAK_TRACE") != nullptr;
 
     // Stuck watch.
     const void* watchedBoard_ = nullptr;
+    const void* lastBoard_ = nullptr;
     int watchedTurns_ = -1;
     double stillSeconds_ = 0;
     int boardTapsSince_ = 0;
@@ -148,6 +165,7 @@ void Soak::note(const std::string& text) {
     char head[64];
     std::snprintf(head, sizeof head, "#%ld L%d t=%.2f ", step_, launchIndex_, launchTime_);
     recent_.push_back(head + text);
+    if (trace_) std::printf("%s\n", recent_.back().c_str());
     if (recent_.size() > 40) recent_.pop_front();
 }
 
@@ -162,8 +180,9 @@ void Soak::fail(const std::string& what) {
     std::fprintf(stderr, "soak: the last console lines:\n");
     for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i)
         std::fprintf(stderr, "  %s\n", lines[i].c_str());
-    std::fprintf(stderr, "soak: replay: quorvel-soak --mode %s --start %llu --minutes %g\n",
-                 std::string(modeWord(o_.mode)).c_str(), static_cast<unsigned long long>(o_.start), o_.minutes);
+    std::fprintf(stderr, "soak: replay: quorvel-soak --mode %s --start %llu --minutes %g%s\n",
+                 std::string(modeWord(o_.mode)).c_str(), static_cast<unsigned long long>(o_.start), o_.minutes,
+                 o_.render ? "" : " --no-render");
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -290,9 +309,9 @@ void Soak::act() {
         frames(10 + draws_.below(40));
         return;
     }
-    const int roll = draws_.below(100);
+    const int roll = draws_.below(200);
     const bool game = onGameScreen();
-    if (roll < 4) {
+    if (roll < (game ? 3 : 8)) {
         if (draws_.chance(0.7)) {
             note("focus lost");
             app_->view().cancelTouch();
@@ -308,21 +327,23 @@ void Soak::act() {
             note("foreground");
             app_->lifecycle(LifecycleEvent::EnterForeground);
         }
-    } else if (roll < 9) {
+    } else if (roll < 18) {
         const CGSize size = scene_->size();
         tap(CGPoint(draws_.between(-size.width / 2, size.width / 2), draws_.between(-size.height / 2, size.height / 2)),
             "anywhere");
-    } else if (game && roll < 75) {
+    } else if (game && roll < 182) {
         boardAction();
-    } else if (roll < 90 || !game) {
+    } else if (roll < 190 || !game) {
         auto buttons = visibleButtons();
         if (buttons.empty()) {
             note("no button");
         } else {
+            // Home's play button of the chosen mode, and settings' way back, more often than the rest.
             const std::string preferred = "Home_BtnPlay_" + std::string(modeWord(o_.mode));
             const Target* pick = nullptr;
             for (const auto& b : buttons)
-                if (b.name == preferred && draws_.chance(0.7)) pick = &b;
+                if ((b.name == preferred && draws_.chance(0.8)) || (b.name == "Settings_Btn_Close" && draws_.chance(0.4)))
+                    pick = &b;
             if (!pick) pick = &buttons[draws_.below(static_cast<int>(buttons.size()))];
             tap(pick->point, "button " + pick->name);
         }
@@ -342,6 +363,19 @@ void Soak::checkFrame(double wallSeconds) {
                       wallSeconds, r.drawCalls, r.uploads, r.uploadedPixels, r.vertices);
         note(text);
         if (!o_.quiet) std::printf("soak: %s at step %ld, launch %d, t=%.2f\n", text, step_, launchIndex_, launchTime_);
+        if (!o_.slowShots.empty()) {
+            SKView& view = app_->view();
+            const auto pixels = view.readPixels();
+            if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                    const_cast<std::uint8_t*>(pixels.data()), view.drawableWidth(), view.drawableHeight(), 32,
+                    view.drawableWidth() * 4, SDL_PIXELFORMAT_RGBA32)) {
+                fs::create_directories(o_.slowShots);
+                const std::string file = o_.slowShots + "/slow-" + std::to_string(step_) + "-" +
+                                         std::to_string(std::lround(launchTime_ * 100)) + ".png";
+                IMG_SavePNG(surface, file.c_str());
+                SDL_FreeSurface(surface);
+            }
+        }
     }
     if (wallSeconds > o_.frameLimit) fail("a frame took " + std::to_string(wallSeconds) + " s");
 
@@ -352,8 +386,17 @@ void Soak::checkFrame(double wallSeconds) {
     auto board = scene_->gameObject->boardGame;
     const int turns = board->boardInfo ? board->boardInfo->totalTurnCount : -1;
     if (board.get() != watchedBoard_ || turns != watchedTurns_) {
-        if (board.get() != watchedBoard_) ++gamesSeen_;
-        else ++turnsSeen_;
+        if (board.get() != lastBoard_) {
+            lastBoard_ = board.get();
+            ++gamesSeen_;
+            note("game of " + std::string(modeWord(board->boardInfo ? board->boardInfo->gameMode : QVLGameMode::classic)) +
+                 " at turn " + std::to_string(turns));
+        } else if (board.get() != watchedBoard_) {
+            note("back to the game at turn " + std::to_string(turns));
+        } else {
+            ++turnsSeen_;
+            note("turn " + std::to_string(turns));
+        }
         watchedBoard_ = board.get();
         watchedTurns_ = turns;
         stillSeconds_ = 0;
@@ -375,6 +418,9 @@ void Soak::frames(long n) {
         app_->pumpEvents();
         const auto before = std::chrono::steady_clock::now();
         app_->frame(kStep);
+        // The driver may queue frames and catch up at a later one; each frame finishes its own
+        // drawing here, so that the time measured is this frame's.
+        if (o_.render) glFinish();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - before;
         gameTime_ += kStep;
         launchTime_ += kStep;
@@ -500,6 +546,8 @@ std::optional<Options> parse(int argc, char** argv) {
         } else if (a == "--frame-limit") {
             o.frameLimit = std::strtod(v->c_str(), &end);
             if (*end || !(o.frameLimit > 0)) return std::nullopt;
+        } else if (a == "--slow-shots") {
+            o.slowShots = *v;
         } else if (a == "--device") {
             if (!DeviceProfile::parse(*v)) return std::nullopt;
             o.device = *v;
@@ -513,13 +561,24 @@ std::optional<Options> parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The GL driver's libraries are unloaded at exit, before LeakSanitizer reports what they kept:
+    // loaded once more here and never unloaded, their frames keep module names that the
+    // suppressions (tools/soak/lsan.supp) can name.
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0", "libgbm.so.1",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
     const auto options = parse(argc, argv);
     if (!options) {
         std::fprintf(stderr,
                      "usage: quorvel-soak [--mode classic|relax|tetris|match3] [--minutes M] [--start N] [--data DIR]\n"
-                     "                    [--stuck-seconds S] [--frame-limit S] [--device TEXT] [--quiet]\n");
+                     "                    [--stuck-seconds S] [--frame-limit S] [--device TEXT] [--no-render]\n"
+                     "                    [--slow-shots DIR] [--quiet]\n");
         return 2;
     }
     Soak soak(*options);
-    return soak.run();
+    const int code = soak.run();
+    // The process ends: the fonts the labels opened are closed, so that what LeakSanitizer
+    // reports at exit is what nobody could free any more.
+    FontRegistry::clearCache();
+    return code;
 }
