@@ -23,6 +23,7 @@
 #include <time.h>
 
 #include "ScenesAndNodes/QVLBoardHostScene.h"
+#include "BenchPlayer.h"
 #include "app/GameClasses.h"
 #include "board/QVLBoard.h"
 #include "platform/app/Application.h"
@@ -60,40 +61,6 @@ double percentile(std::vector<double> values, double p) {
     return values[i];
 }
 
-// The column (of those the current piece can land in) whose landing completes the most lines;
-// among equals the lowest landing. -1 without a choice.
-int chooseColumn(const QVLBoard& board) {
-    const auto& piece = board.currentShape;
-    if (!piece) return -1;
-    const int w = board.widthMapSize, h = board.heightMapSize;
-    int best = -1, bestLines = -1, bestTop = 1 << 20;
-    for (size_t i = 0; i < board.currentShapeDroppableCases.size() && i < board.currentShapeDropPosition.size(); ++i) {
-        const auto [x, y] = board.currentShapeDropPosition[i];
-        std::vector<int> columns(size_t(w), 0), rows(size_t(h), 0);
-        for (int cx = 0; cx < w; ++cx)
-            for (int cy = 0; cy < h; ++cy)
-                if (const auto& cell = board.cellsOnBoard[size_t(cx)][size_t(cy)]) {
-                    columns[size_t(cx)] += cell->value;
-                    rows[size_t(cy)] += cell->value;
-                }
-        int top = 0;
-        for (const auto& cell : piece->cells) {
-            const int gx = x + cell->localXPosition, gy = y + cell->localYPosition;
-            if (gx >= 0 && gx < w) columns[size_t(gx)] += cell->value;
-            if (gy >= 0 && gy < h) rows[size_t(gy)] += cell->value;
-            top = std::max(top, gy);
-        }
-        int lines = 0;
-        for (int s : columns) lines += s == 10;
-        for (int s : rows) lines += s == 10;
-        if (lines > bestLines || (lines == bestLines && top < bestTop)) {
-            best = board.currentShapeDroppableCases[i];
-            bestLines = lines;
-            bestTop = top;
-        }
-    }
-    return best;
-}
 
 void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
     std::string dir = (std::filesystem::temp_directory_path() / "qv-game-bench-XXXXXX").string();
@@ -154,7 +121,7 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
                     ++drops;
                 } else if (board->touchIsEnable && board->currentShape &&
                            board->shapeState == QVLBoard::movingShapeState::waiting) {
-                    const int target = chooseColumn(*board);
+                    const int target = bench::chooseColumn(*board);
                     if (target >= 0) {
                         const int from = board->currentShape->shapeXPosition;
                         CGFloat x = board->positionOfGrid(from, 0).x;

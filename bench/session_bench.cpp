@@ -42,6 +42,7 @@
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporterBaseNode.h"
 #include "ScenesAndNodes/QVLGameObject.h"
 #include "ScenesAndNodes/QVLMainScene.h"
+#include "BenchPlayer.h"
 #include "app/GameClasses.h"
 #include "board/QVLBoard.h"
 #include "platform/app/Application.h"
@@ -230,40 +231,6 @@ std::string slowest(const std::vector<double>& values, const std::vector<double>
     return out;
 }
 
-// The column (of those the current piece can land in) whose landing completes the most lines;
-// among equals the lowest landing. -1 without a choice.
-int chooseColumn(const QVLBoard& board) {
-    const auto& piece = board.currentShape;
-    if (!piece) return -1;
-    const int w = board.widthMapSize, h = board.heightMapSize;
-    int best = -1, bestLines = -1, bestTop = 1 << 20;
-    for (size_t i = 0; i < board.currentShapeDroppableCases.size() && i < board.currentShapeDropPosition.size(); ++i) {
-        const auto [x, y] = board.currentShapeDropPosition[i];
-        std::vector<int> columns(size_t(w), 0), rows(size_t(h), 0);
-        for (int cx = 0; cx < w; ++cx)
-            for (int cy = 0; cy < h; ++cy)
-                if (const auto& cell = board.cellsOnBoard[size_t(cx)][size_t(cy)]) {
-                    columns[size_t(cx)] += cell->value;
-                    rows[size_t(cy)] += cell->value;
-                }
-        int top = 0;
-        for (const auto& cell : piece->cells) {
-            const int gx = x + cell->localXPosition, gy = y + cell->localYPosition;
-            if (gx >= 0 && gx < w) columns[size_t(gx)] += cell->value;
-            if (gy >= 0 && gy < h) rows[size_t(gy)] += cell->value;
-            top = std::max(top, gy);
-        }
-        int lines = 0;
-        for (int s : columns) lines += s == 10;
-        for (int s : rows) lines += s == 10;
-        if (lines > bestLines || (lines == bestLines && top < bestTop)) {
-            best = board.currentShapeDroppableCases[i];
-            bestLines = lines;
-            bestTop = top;
-        }
-    }
-    return best;
-}
 
 int countEmitters(const SKNode& n) {
     int count = n.isKindOfClass("SKEmitterNode") ? 1 : 0;
@@ -374,7 +341,7 @@ public:
                         ++drops;
                     } else if (board->touchIsEnable && board->currentShape &&
                                board->shapeState == QVLBoard::movingShapeState::waiting) {
-                        const int target = chooseColumn(*board);
+                        const int target = bench::chooseColumn(*board);
                         if (target >= 0) {
                             const int from = board->currentShape->shapeXPosition;
                             down({columnX(from), kTouchRow});
