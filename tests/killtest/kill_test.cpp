@@ -228,19 +228,29 @@ protected:
 };
 
 TEST_F(KillTest, EveryKillLeavesTheLastSaveAndReadableDefaults) {
-    // One whole run first: the script plays (turns go up from save to save) and gives the length
-    // of a run, over which the kill moments are spread.
-    int fullSaves = 0;
-    const auto began = Clock::now();
-    auto secondsSoFar = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
-    double startUpSeconds = 0;  // until the home screen is up and the script goes to resume
-    const ChildRun full = runGame(data, std::nullopt, [&](const std::string& line) {
-        fullSaves += contains(line, kSaved);
-        if (contains(line, kResuming)) startUpSeconds = secondsSoFar();
-    });
-    const double runSeconds = secondsSoFar();
-    ASSERT_EQ(full.exitCode, 0) << "signal " << full.crashSignal << ": " << (full.lines.empty() ? "" : full.lines.back());
-    ASSERT_GE(fullSaves, 8);
+    // Three whole runs first: the script plays (turns go up from save to save) and gives the
+    // length of a run, over which the kill moments are spread. The shortest run counts: the first
+    // one starts cold and a later one can be much quicker, so kills spread over a longer run
+    // would mostly come after the child has ended.
+    double runSeconds = 0, startUpSeconds = 0;  // start-up: until the script goes to resume
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fullSaves = 0;
+        double startUp = 0;
+        const auto began = Clock::now();
+        auto secondsSoFar = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
+        const ChildRun full = runGame(data, std::nullopt, [&](const std::string& line) {
+            fullSaves += contains(line, kSaved);
+            if (contains(line, kResuming)) startUp = secondsSoFar();
+        });
+        const double length = secondsSoFar();
+        ASSERT_EQ(full.exitCode, 0) << "signal " << full.crashSignal << ": "
+                                    << (full.lines.empty() ? "" : full.lines.back());
+        if (attempt == 0) ASSERT_GE(fullSaves, 8);  // later runs resume and may lose a game sooner
+        if (attempt == 0 || length < runSeconds) {
+            runSeconds = length;
+            startUpSeconds = startUp;
+        }
+    }
     Found state = inspect(data);
     ASSERT_EQ(state.problem, "");
     ASSERT_TRUE(state.save);
