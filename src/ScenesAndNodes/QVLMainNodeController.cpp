@@ -295,20 +295,33 @@ void QVLMainNodeController::presentObject(const std::shared_ptr<QVLObject>& obje
             self->gameObject->setZPosition(static_cast<float>(self->hiddenZPos2));
         }
         const double d = self->phaseSeconds(object.get(), leaving.get());
-        // Phase endings live in the screens' own actions, so they hold the screens weakly.
-        const std::weak_ptr<QVLObject> weakLeaving = leaving, weakArriving = object;
-        self->pullObject(leaving, d, [weak, weakLeaving, weakArriving, d, completion] {
-            auto stack = weak.lock();
-            if (!stack) {
-                log("return0");
-                return;
-            }
-            auto leaving = weakLeaving.lock();
-            auto arriving = weakArriving.lock();
-            if (!leaving || !arriving) return stack->switchEnded();
-            stack->moveOutObject(leaving, arriving, d, completion);
-        });
+        self->pullObject(leaving, d,
+                         self->nextPhase("return0", leaving, object,
+                                         [d, completion](QVLMainNodeController& stack, const auto& leaving,
+                                                         const auto& arriving) {
+                                             stack.moveOutObject(leaving, arriving, d, completion);
+                                         }));
     });
+}
+
+QVLMainNodeController::Completion QVLMainNodeController::nextPhase(const char* returnLine,
+                                                                   const std::shared_ptr<QVLObject>& leaving,
+                                                                   const std::shared_ptr<QVLObject>& arriving,
+                                                                   PhaseStep step) {
+    // Phase endings live in the screens' own actions, so they hold the stack and screens weakly.
+    const auto weak = weakSelf();
+    const std::weak_ptr<QVLObject> weakLeaving = leaving, weakArriving = arriving;
+    return [weak, weakLeaving, weakArriving, returnLine, step = std::move(step)] {
+        auto stack = weak.lock();
+        if (!stack) {
+            log(returnLine);
+            return;
+        }
+        auto leaving = weakLeaving.lock();
+        auto arriving = weakArriving.lock();
+        if (!leaving || !arriving) return stack->switchEnded();
+        step(*stack, leaving, arriving);
+    };
 }
 
 void QVLMainNodeController::moveOutObject(const std::shared_ptr<QVLObject>& leaving,
@@ -325,19 +338,14 @@ void QVLMainNodeController::moveOutObject(const std::shared_ptr<QVLObject>& leav
         arriving->setYScale(yScaleValue);
     }
     log("move out");
-    const auto weak = weakSelf();
-    const std::weak_ptr<QVLObject> weakLeaving = leaving, weakArriving = arriving;
-    leaving->moveOut(hiddenPos, seconds, [weak, weakLeaving, weakArriving, seconds, completion] {
+    auto movedOut = nextPhase("return1", leaving, arriving,
+                              [seconds, completion](QVLMainNodeController& stack, const auto& leaving,
+                                                    const auto& arriving) {
+                                  stack.moveInObject(leaving, arriving, seconds, completion);
+                              });
+    leaving->moveOut(hiddenPos, seconds, [movedOut] {
         log("moved out");
-        auto stack = weak.lock();
-        if (!stack) {
-            log("return1");
-            return;
-        }
-        auto leaving = weakLeaving.lock();
-        auto arriving = weakArriving.lock();
-        if (!leaving || !arriving) return stack->switchEnded();
-        stack->moveInObject(leaving, arriving, seconds, completion);
+        movedOut();
     });
 }
 

@@ -116,6 +116,12 @@ private:
     }
     double phaseSeconds(const QVLObject* arriving, const QVLObject* leaving) const;
     void pullObject(const std::shared_ptr<QVLObject>& leaving, double seconds, Completion then);
+    // The end of a switch phase: the next step runs with the stack and both screens; a stack that
+    // is gone prints only its return line, a screen that is gone ends the switch.
+    using PhaseStep = std::function<void(QVLMainNodeController&, const std::shared_ptr<QVLObject>&,
+                                         const std::shared_ptr<QVLObject>&)>;
+    Completion nextPhase(const char* returnLine, const std::shared_ptr<QVLObject>& leaving,
+                         const std::shared_ptr<QVLObject>& arriving, PhaseStep step);
     void moveOutObject(const std::shared_ptr<QVLObject>& leaving, const std::shared_ptr<QVLObject>& arriving,
                        double seconds, Completion completion);
     void moveInObject(const std::shared_ptr<QVLObject>& leaving, const std::shared_ptr<QVLObject>& arriving,
