@@ -93,12 +93,23 @@ bool hasPixels(const TextureImage& img) {
            img.rgba.size() >= static_cast<size_t>(img.pixelWidth) * img.pixelHeight * 4;
 }
 
+// Whether every texel of the image is fully opaque; looked at once per change of its pixels.
+bool isOpaque(TextureImage& img) {
+    if (img.opaqueGeneration != img.generation) {
+        img.opaqueGeneration = img.generation;
+        img.opaque = hasPixels(img);
+        const size_t n = static_cast<size_t>(img.pixelWidth) * img.pixelHeight * 4;
+        for (size_t i = 3; img.opaque && i < n; i += 4) img.opaque = img.rgba[i] == 255;
+    }
+    return img.opaque;
+}
+
 // Pages that small images share (see Renderer.h). Each page is cut into shelves (rows of one
 // height); a shelf hands out spans left to right and takes freed spans back.
 class TexturePages {
 public:
-    static constexpr int kPageSize = 1024;
-    static constexpr int kMaxPages = 8;
+    static constexpr int kPageSize = 2048;
+    static constexpr int kMaxPages = 4;
     static constexpr int kLargestSide = 512;  // pixels; larger images keep their own texture
     static constexpr std::uint64_t kIdleFrames = 600;
 
@@ -403,6 +414,12 @@ struct Renderer::Impl {
         CGRect bounds;
         std::uint64_t usedInFrame = 0;
     };
+    // A fully opaque quad, outside every crop, as wide as the target: with others like it below
+    // and above, it can hide everything drawn before it.
+    struct Occluder {
+        size_t command;
+        float y0, y1;  // pixels
+    };
     struct CropFrame {
         size_t maskBegin, maskEnd;  // the mask's draw commands
         int level;                  // stencil level inside the crop
@@ -422,6 +439,8 @@ struct Renderer::Impl {
     std::vector<Vertex> vertices;
     std::vector<Command> commands;
     std::vector<CropFrame> crops;
+    std::vector<Occluder> occluders;
+    int targetWidth = 0, targetHeight = 0;
     std::vector<std::uint8_t> scratch;
     std::vector<CGPoint> localTriangles;
     std::unordered_map<const SKShapeNode*, ShapeGeometry> shapes;
@@ -457,6 +476,8 @@ struct Renderer::Impl {
     void quad(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1, double u0, double v0,
               double u1, double v1);
     void stencil(StencilOp op, int level);
+    void noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1);
+    size_t firstVisibleCommand() const;
     void execute(int w, int h, UIColor clear, bool clearFirst);
 };
 
@@ -612,6 +633,34 @@ void Renderer::Impl::quad(const Paint& p, const Affine& m, double x0, double y0,
     v[0] = c[0], v[1] = c[1], v[2] = c[2], v[3] = c[0], v[4] = c[2], v[5] = c[3];
 }
 
+void Renderer::Impl::noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1) {
+    if (p.a != 255 || (p.blend != SKBlendMode::Alpha && p.blend != SKBlendMode::Replace)) return;
+    if (std::abs(m.b) > 1e-6f || std::abs(m.c) > 1e-6f) return;  // turned: not an upright band
+    float ax, ay, bx, by;
+    m.apply(x0, y0, ax, ay);
+    m.apply(x1, y1, bx, by);
+    if (std::min(ax, bx) > 0.5f || std::max(ax, bx) < float(targetWidth) - 0.5f) return;
+    occluders.push_back({commands.size() - 1, std::min(ay, by), std::max(ay, by)});
+}
+
+// The first command whose drawing can show: walking back from the last opaque band, the bands
+// drawn from some command on cover the whole target, so nothing before that command shows.
+size_t Renderer::Impl::firstVisibleCommand() const {
+    if (occluders.empty() || targetHeight <= 0) return 0;
+    std::vector<std::pair<float, float>> spans;
+    for (auto it = occluders.rbegin(); it != occluders.rend(); ++it) {
+        spans.emplace_back(it->y0, it->y1);
+        std::sort(spans.begin(), spans.end());
+        float covered = 0;
+        for (const auto& [lo, hi] : spans) {
+            if (lo > covered + 0.5f) break;
+            covered = std::max(covered, hi);
+        }
+        if (covered >= float(targetHeight) - 0.5f) return it->command;
+    }
+    return 0;
+}
+
 void Renderer::Impl::stencil(StencilOp op, int level) {
     Command c;
     c.stencil = true;
@@ -640,6 +689,8 @@ void Renderer::Impl::emitSprite(SKSpriteNode& s, const Affine& m, float alpha) {
     const bool sliced = tex && !(cr == CGRect{0, 0, 1, 1}) && cr.width() > 0 && cr.height() > 0;
     if (!sliced) {
         quad(p, m, x0, y0, x1, y1, tr.minX(), tr.minY(), tr.maxX(), tr.maxY());
+        if (!maskPass && crops.empty() && program == &tint && (!tex || isOpaque(*tex->image())))
+            noteOccluder(p, m, x0, y0, x1, y1);
         return;
     }
     // Corners keep their texture size on screen under the sprite's own scale; when they do
@@ -842,6 +893,7 @@ void Renderer::Impl::build(SKNode& root) {
     vertices.clear();
     commands.clear();
     crops.clear();
+    occluders.clear();
     const std::vector<DrawEntry> list = buildDrawList(root);
     emitEntries(list, nullptr);
     while (!crops.empty()) endCrop();
@@ -894,7 +946,8 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     bool haveBlend = false;
     SKBlendMode blend = SKBlendMode::Alpha;
     bool stencilPending = false;
-    for (const Command& c : commands) {
+    for (size_t i = firstVisibleCommand(); i < commands.size(); ++i) {
+        const Command& c = commands[i];
         if (c.stencil) {
             stencilPending = true;
             if (c.op == StencilOp::Clear) {
@@ -957,6 +1010,8 @@ void Renderer::render(SKNode& root, const CGAffineTransform& rootToPixels, int p
     if (pixelWidth <= 0 || pixelHeight <= 0) return;
     impl_->rootToPixels = rootToPixels;
     impl_->screenScale = screenScale > 0 ? screenScale : 1;
+    impl_->targetWidth = pixelWidth;
+    impl_->targetHeight = pixelHeight;
     impl_->build(root);
     impl_->execute(pixelWidth, pixelHeight, clear, clearFirst);
 }
@@ -981,13 +1036,14 @@ void Renderer::setShaderTime(double seconds) { impl_->shaderTime = seconds; }
 
 std::vector<std::uint8_t> Renderer::readPixels(int w, int h) const {
     if (w <= 0 || h <= 0) return {};
-    std::vector<std::uint8_t> flipped(static_cast<size_t>(w) * h * 4);
+    std::vector<std::uint8_t> out(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    std::vector<std::uint8_t> out(flipped.size());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    // GL's rows run bottom to top: turned over in place.
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(flipped.data() + static_cast<size_t>(h - 1 - y) * row, row, out.data() + static_cast<size_t>(y) * row);
+    for (int y = 0, z = h - 1; y < z; ++y, --z)
+        std::swap_ranges(out.data() + static_cast<size_t>(y) * row, out.data() + static_cast<size_t>(y + 1) * row,
+                         out.data() + static_cast<size_t>(z) * row);
     // The framebuffer holds premultiplied colour.
     for (size_t i = 0; i < out.size(); i += 4) {
         const unsigned a = out[i + 3];

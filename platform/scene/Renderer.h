@@ -18,6 +18,10 @@
 // large images, those drawn by custom shaders and whatever no longer fits keep a texture of
 // their own. Places of images that are gone, or were not drawn for a while, are reused.
 //
+// Fully opaque, upright sprites outside any crop that span the whole width of the target are
+// noted as they are drawn; when such bands drawn from some command on cover the whole target,
+// the commands before it are not issued (a screen laid over another costs only its own draws).
+//
 // Colour is premultiplied in the framebuffer (textures are premultiplied on upload); custom
 // shaders see premultiplied texels and return premultiplied colour, as the scene layer's shader
 // dialect expects. readPixels returns straight alpha.

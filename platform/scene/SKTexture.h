@@ -33,6 +33,9 @@ struct TextureImage {
     // GlUtil.h) and the rgba generation it holds.
     unsigned glContextGeneration = 0;
     std::uint64_t glUploadedGeneration = 0;
+    // The renderer's note of whether every texel is opaque, for the rgba generation it looked at.
+    std::uint64_t opaqueGeneration = ~std::uint64_t{0};
+    bool opaque = false;
     ~TextureImage();
 };
 

@@ -1,4 +1,5 @@
 #include <functional>
+#include <optional>
 
 #include "RenderTestSupport.h"
 #include "platform/scene/CGPath.h"
@@ -283,6 +284,83 @@ TEST_F(RenderTest, PagedImagesKeepTheirEdges) {
             EXPECT_PRED3(near, at(x1, 22), kWhite, 1) << k << " after " << churn;
             EXPECT_PRED3(near, at(x0 - 1, 30), (Rgba{0, 0, 0, 255}), 0) << "nothing outside the sprite";
         }
+    }
+}
+
+// What lies under opaque sprites that together cover the whole frame is not drawn at all; the
+// frame looks the same either way. Beneath: a red frame and a blue strip of its own texture (two
+// draw calls); above them the cover, then a small green sprite.
+TEST_F(RenderTest, WhatOpaqueBandsCoverIsNotDrawn) {
+    const SKTexturePtr strip = solidTexture(600, 2, kBlue);
+    const SKTexturePtr opaque = solidTexture(4, 4, kWhite);
+    const SKTexturePtr holed = paintedTexture(4, 4, [](int x, int y) { return x + y == 0 ? Rgba{0, 0, 0, 0} : kWhite; });
+    const auto band = [](SKTexturePtr tex, CGSize size, CGPoint at) {
+        auto s = tex ? SKSpriteNode::withTexture(std::move(tex), UIColor::white(), size)
+                     : SKSpriteNode::withColor(UIColor::white(), size);
+        s->setPosition(at);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SKNode&)> cover;
+        bool hides;
+        std::optional<CGPoint> gap = std::nullopt;  // a point the cover leaves open, and what shows there
+        Rgba beneath = kBlack;
+    } cases[] = {
+        {"one opaque sprite over the frame", [&](SKNode& r) { r.addChild(band(opaque, {64, 64}, {32, 32})); }, true},
+        {"an untextured one", [&](SKNode& r) { r.addChild(band(nullptr, {70, 70}, {32, 32})); }, true},
+        {"two bands, bottom and top",
+         [&](SKNode& r) {
+             r.addChild(band(opaque, {64, 32}, {32, 16}));
+             r.addChild(band(nullptr, {64, 32}, {32, 48}));
+         },
+         true},
+        {"bands with a gap",
+         [&](SKNode& r) {
+             r.addChild(band(opaque, {64, 30}, {32, 15}));
+             r.addChild(band(opaque, {64, 30}, {32, 49}));
+         },
+         false, CGPoint{32, 31}, kBlue},
+        {"not quite the full width", [&](SKNode& r) { r.addChild(band(opaque, {62, 64}, {32, 32})); }, false,
+         CGPoint{0, 40}, kRed},
+        {"one clear texel", [&](SKNode& r) { r.addChild(band(holed, {64, 64}, {32, 32})); }, false},
+        {"not fully opaque",
+         [&](SKNode& r) {
+             auto s = band(opaque, {64, 64}, {32, 32});
+             s->setAlpha(0.99);
+             r.addChild(s);
+         },
+         false},
+        {"additive", [&](SKNode& r) {
+             auto s = band(opaque, {64, 64}, {32, 32});
+             s->setBlendMode(SKBlendMode::Add);
+             r.addChild(s);
+         },
+         false},
+        {"inside a crop",
+         [&](SKNode& r) {
+             auto crop = SKNode::make<SKCropNode>();
+             crop->setMaskNode(SKSpriteNode::withColor(UIColor::black(), {200, 200}));
+             crop->addChild(band(opaque, {64, 64}, {32, 32}));
+             r.addChild(crop);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        auto root = SKNode::make();
+        root->addChild(fullFrame(nullptr, colorOf(kRed)));
+        root->addChild(band(strip, {60, 8}, {32, 32}));
+        c.cover(*root);
+        auto top = SKSpriteNode::withColor(colorOf(kGreen), {4, 4});
+        top->setPosition({10, 10});
+        root->addChild(top);
+        draw(*root);
+        const int covered = renderer->drawCalls();
+        if (c.hides) EXPECT_LT(covered, 3) << c.what << ": the red frame and the strip are not drawn";
+        else EXPECT_GE(covered, 3) << c.what << ": everything is drawn";
+        EXPECT_PRED3(near, at(10, 10), kGreen, 2) << c.what << ": what comes after the cover shows";
+        if (c.hides) EXPECT_PRED3(near, at(32, 32), kWhite, 2) << c.what;
+        if (c.gap) EXPECT_PRED3(near, at(int(c.gap->x), int(c.gap->y)), c.beneath, 2) << c.what << ": beneath shows";
     }
 }
 
