@@ -440,6 +440,7 @@ struct Renderer::Impl {
     std::vector<Command> commands;
     std::vector<CropFrame> crops;
     std::vector<Occluder> occluders;
+    std::vector<std::pair<float, float>> occludedSpans;  // scratch of firstVisibleCommand
     int targetWidth = 0, targetHeight = 0;
     std::vector<std::uint8_t> scratch;
     std::vector<CGPoint> localTriangles;
@@ -477,7 +478,7 @@ struct Renderer::Impl {
               double u1, double v1);
     void stencil(StencilOp op, int level);
     void noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1);
-    size_t firstVisibleCommand() const;
+    size_t firstVisibleCommand();
     void execute(int w, int h, UIColor clear, bool clearFirst);
 };
 
@@ -645,9 +646,10 @@ void Renderer::Impl::noteOccluder(const Paint& p, const Affine& m, double x0, do
 
 // The first command whose drawing can show: walking back from the last opaque band, the bands
 // drawn from some command on cover the whole target, so nothing before that command shows.
-size_t Renderer::Impl::firstVisibleCommand() const {
+size_t Renderer::Impl::firstVisibleCommand() {
     if (occluders.empty() || targetHeight <= 0) return 0;
-    std::vector<std::pair<float, float>> spans;
+    std::vector<std::pair<float, float>>& spans = occludedSpans;
+    spans.clear();
     for (auto it = occluders.rbegin(); it != occluders.rend(); ++it) {
         spans.emplace_back(it->y0, it->y1);
         std::sort(spans.begin(), spans.end());
