@@ -274,26 +274,32 @@ void QVLMainNodeController::pushObject(const std::shared_ptr<QVLObject>& object,
 
 // ---- presentObject -------------------------------------------------------------------------------
 
+// The first step of a switch away from the screen on show: the arriving screen waits hidden above
+// the rest, the game screen is parked (further back when another screen covers it) with its board
+// paused. Gives the leaving screen; none, with the switch ended, without a game screen.
+std::shared_ptr<QVLObject> QVLMainNodeController::startSwitchTo(QVLObject& arriving) {
+    if (!gameObject) {
+        log("no game screen; the switch is left out");
+        switchEnded();
+        return nullptr;
+    }
+    arriving.setPosition(hiddenPos);
+    arriving.setZPosition(static_cast<float>(movingZPos));
+    gameObject->setZPosition(static_cast<float>(hiddenZPos));
+    pauseBoard();
+    if (!objectPresenting) return gameObject;
+    gameObject->setZPosition(static_cast<float>(hiddenZPos2));
+    return objectPresenting;
+}
+
 void QVLMainNodeController::presentObject(const std::shared_ptr<QVLObject>& object, Completion completion) {
     if (!object) return;
     const auto weak = weakSelf();
     requestSwitch([weak, object, completion] {
         auto self = weak.lock();
         if (!self) return;
-        if (!self->gameObject) {
-            log("no game screen; the switch is left out");
-            self->switchEnded();
-            return;
-        }
-        object->setPosition(self->hiddenPos);
-        object->setZPosition(static_cast<float>(self->movingZPos));
-        std::shared_ptr<QVLObject> leaving = self->gameObject;
-        self->gameObject->setZPosition(static_cast<float>(self->hiddenZPos));
-        self->pauseBoard();
-        if (self->objectPresenting) {
-            leaving = self->objectPresenting;
-            self->gameObject->setZPosition(static_cast<float>(self->hiddenZPos2));
-        }
+        const std::shared_ptr<QVLObject> leaving = self->startSwitchTo(*object);
+        if (!leaving) return;
         const double d = self->phaseSeconds(object.get(), leaving.get());
         self->pullObject(leaving, d,
                          self->nextPhase("return0", leaving, object,
@@ -456,20 +462,8 @@ void QVLMainNodeController::presentOverGame(const std::shared_ptr<QVLObject>& ob
     requestSwitch([weak, object] {
         auto self = weak.lock();
         if (!self) return;
-        if (!self->gameObject) {
-            log("no game screen; the switch is left out");
-            self->switchEnded();
-            return;
-        }
-        object->setPosition(self->hiddenPos);
-        object->setZPosition(static_cast<float>(self->movingZPos));
-        self->gameObject->setZPosition(static_cast<float>(self->hiddenZPos));
-        self->pauseBoard();
-        std::shared_ptr<QVLObject> leaving = self->gameObject;
-        if (self->objectPresenting) {
-            leaving = self->objectPresenting;
-            self->gameObject->setZPosition(static_cast<float>(self->hiddenZPos2));
-        }
+        const std::shared_ptr<QVLObject> leaving = self->startSwitchTo(*object);
+        if (!leaving) return;
         self->objectPresenting = object;
         leaving->setPosition(self->hiddenPos);
         leaving->setZPosition(static_cast<float>(self->movingZPos));

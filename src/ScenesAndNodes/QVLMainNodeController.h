@@ -128,6 +128,7 @@ private:
                       double seconds, Completion completion);
     void switchToGame(Completion completion);
     void pauseBoard();
+    std::shared_ptr<QVLObject> startSwitchTo(QVLObject& arriving);
     void resumeBoard();
     // Runs the switch now, or keeps it (in place of any kept one) until the running switch ends.
     void requestSwitch(std::function<void()> start);
