@@ -20,23 +20,15 @@
 #include "ScenesAndNodes/QVLLeavesNode.h"
 #include "ScenesAndNodes/QVLMainScene.h"
 #include "ScenesAndNodes/QVLScreenServices.h"
-#include "app/GameClasses.h"
 #include "platform/app/Application.h"
 #include "platform/app/AudioEngine.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/foundation/Console.h"
-#include "platform/foundation/FrameClock.h"
-#include "platform/foundation/Http.h"
-#include "platform/foundation/MainQueue.h"
-#include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/RemoteConfig.h"
-#include "player/QVLFirebaseConfig.h"
+#include "support/LaunchWorld.h"
 #include "support/Scratch.h"
 #include "support/ScriptSteps.h"
-#include "zpsdk/ZPAds/ZPRewarded.h"
 
 namespace gameflow {
 
@@ -62,24 +54,12 @@ inline Session play(const std::string& scriptFile, const std::filesystem::path& 
         return out;
     }
 
-    const std::string savedRoot = Paths::dataRoot();
-    const DeviceProfile savedDevice = DeviceProfile::current();
-    Paths::setDataRoot(dataDir.string());
-    UserDefaults::resetStandard();
-    Console::setEchoToStdout(false);
-    Console::clear();
-    FrameClock::reset(0);
-    MainQueue::main().clear();
-    Http::setEnabled(false);
-    RemoteConfig config;
-    QVLFirebaseConfig::setConfig(&config);
+    const LaunchWorld world(dataDir);
     QVLScreenServices::install(nullptr);
     QVLMainScene::resetLaunchStateForTesting();
     QVLLeavesNode::resetSharedForTesting();
-    ZPRewarded::shared().setVideoReadyOverride(false);
     Analytics::setRecording(true);
     Analytics::clearRecorded();
-    registerGameClasses();
     // As the game's headless runs: silent, every sound call recorded.
     AudioEngine::start(AudioEngine::Output::Recording);
     if (script->device) DeviceProfile::current() = *DeviceProfile::parse(*script->device);
@@ -111,15 +91,7 @@ inline Session play(const std::string& scriptFile, const std::filesystem::path& 
 
     Analytics::setRecording(false);
     Analytics::clearRecorded();
-    ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
     QVLLeavesNode::resetSharedForTesting();
-    QVLFirebaseConfig::setConfig(nullptr);
-    MainQueue::main().clear();
-    DeviceProfile::current() = savedDevice;
-    UserDefaults::standard().flush();
-    UserDefaults::resetStandard();
-    Paths::setDataRoot(savedRoot);
-    Console::setEchoToStdout(true);
     return out;
 }
 

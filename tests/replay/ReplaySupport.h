@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "support/ScriptSteps.h"
 #include "player/QVLFirebaseConfig.h"
 #include "player/QVLUserData.h"
+#include "support/LaunchWorld.h"
 #include "support/Scratch.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
 
@@ -141,24 +143,8 @@ inline Outcome play(const std::string& tapeFile, const Options& options = {}) {
     }
 
     const auto dir = makeScratchFolder("qv-replay");
-    const std::string savedRoot = Paths::dataRoot();
-    const auto savedRoots = Resources::roots();
-    const DeviceProfile savedDevice = DeviceProfile::current();
-    std::vector<std::string> roots{std::string(QV_TEST_DATA) + "/" + options.dataFolder};
-    roots.insert(roots.end(), savedRoots.begin(), savedRoots.end());
-    Resources::setRoots(roots);
-    Paths::setDataRoot(dir.string());
-    UserDefaults::resetStandard();
-    Console::setEchoToStdout(false);
-    Console::clear();
-    FrameClock::reset(0);
-    MainQueue::main().clear();
-    Http::setEnabled(false);
-    RemoteConfig config;
-    config.setDefaults(options.remoteDefaults);
-    QVLFirebaseConfig::setConfig(&config);
-    ZPRewarded::shared().setVideoReadyOverride(options.videoReady);
-    registerGameClasses();
+    auto world = std::make_unique<LaunchWorld>(dir, options.remoteDefaults, options.videoReady);
+    world->searchResourcesFirst(std::string(QV_TEST_DATA) + "/" + options.dataFolder);
 
     if (options.savedGame) {
         std::string why;
@@ -196,15 +182,8 @@ inline Outcome play(const std::string& tapeFile, const Options& options = {}) {
         app.terminate();
     }
     out.console = Console::lines();
-
-    ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
-    QVLFirebaseConfig::setConfig(nullptr);
-    DeviceProfile::current() = savedDevice;
-    UserDefaults::resetStandard();
-    Paths::setDataRoot(savedRoot);
-    Resources::setRoots(savedRoots);
+    world.reset();
     removeScratchFolder(dir);
-    Console::setEchoToStdout(true);
     return out;
 }
 
