@@ -21,6 +21,7 @@
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/Scratch.h"
+#include "support/PieceRecords.h"
 #include "support/ScratchWorld.h"
 #include "support/Sounds.h"
 #include "platform/scene/Resources.h"
@@ -117,12 +118,7 @@ protected:
 
     // A piece record from (local x, local y, number) triples at a grid place.
     static QVLShapeInfo piece(std::vector<QVLCellInfo> cells, int x = 0, int y = 0, int colorIndex = 1) {
-        QVLShapeInfo info;
-        info.cells = std::move(cells);
-        info.shapeXPosition = x;
-        info.shapeYPosition = y;
-        info.colorIndex = colorIndex;
-        return info;
+        return pieceRecord(std::move(cells), x, y, colorIndex);
     }
 
 private:

@@ -16,6 +16,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/PieceRecords.h"
 #include "support/Scratch.h"
 
 inline void PrintTo(const QVLCellInfo& c, std::ostream* os) {
@@ -59,10 +60,5 @@ inline QVLCellInfo cell(int x, int y, int number, QVLCellType type = QVLCellType
 }
 
 inline QVLShapeInfo piece(std::vector<QVLCellInfo> cells, int x, int y, int colour) {
-    QVLShapeInfo s;
-    s.cells = std::move(cells);
-    s.shapeXPosition = x;
-    s.shapeYPosition = y;
-    s.colorIndex = colour;
-    return s;
+    return pieceRecord(std::move(cells), x, y, colour);
 }

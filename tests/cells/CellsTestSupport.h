@@ -13,6 +13,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/scene/SKAction.h"
 #include "player/QVLBoardConst.h"
+#include "support/PieceRecords.h"
 
 inline std::string textureName(const SKTexturePtr& t) { return t ? t->name() : "(none)"; }
 
@@ -21,12 +22,7 @@ inline QVLCellInfo cellInfo(int x, int y, int number, QVLCellType type = QVLCell
 }
 
 inline QVLShapeInfo record(std::vector<QVLCellInfo> cells, int colorIndex = 0, int column = 0, int row = 0) {
-    QVLShapeInfo info;
-    info.cells = std::move(cells);
-    info.colorIndex = colorIndex;
-    info.shapeXPosition = column;
-    info.shapeYPosition = row;
-    return info;
+    return pieceRecord(std::move(cells), column, row, colorIndex);
 }
 
 // The direct children of a node that are sprites, in child order.
