@@ -18,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "support/PieceRecords.h"
 #include "support/Scratch.h"
+#include "support/ScratchWorld.h"
 
 inline void PrintTo(const QVLCellInfo& c, std::ostream* os) {
     *os << "(" << c.localXPositionOnShape << "," << c.localYPositionOnShape << ")=" << c.number
@@ -34,25 +35,13 @@ inline void PrintTo(const QVLTurnInfo& t, std::ostream* os) {
     PrintTo(t.shape, os);
 }
 
-class BoardInfoTest : public ::testing::Test {
+class BoardInfoTest : public ScratchWorldTest {
 protected:
     void SetUp() override {
-        dir_ = makeScratchFolder("qv-boardinfo");
-        ASSERT_FALSE(dir_.empty());
-        Console::setEchoToStdout(false);
-        Console::clear();
-        Paths::setDataRoot(dir_.string());
+        ASSERT_TRUE(openScratchWorld("qv-boardinfo"));
         Random::reseed(11);
     }
-    void TearDown() override {
-        UserDefaults::standard().flush();
-        UserDefaults::resetStandard();
-        Paths::setDataRoot("");
-        removeScratchFolder(dir_);
-        Console::setEchoToStdout(true);
-    }
-
-    std::filesystem::path dir_;
+    void TearDown() override { closeScratchWorld(); }
 };
 
 inline QVLCellInfo cell(int x, int y, int number, QVLCellType type = QVLCellType::normal) {

@@ -19,18 +19,15 @@
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/Scratch.h"
+#include "support/ScratchWorld.h"
 #include "platform/services/Analytics.h"
 #include "player/QVLSoundManager.h"
 #include "player/QVLUserSetting.h"
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public ScratchWorldTest {
 protected:
     void SetUp() override {
-        dir_ = makeScratchFolder("qv-player");
-        ASSERT_FALSE(dir_.empty());
-        Console::setEchoToStdout(false);
-        Console::clear();
-        Paths::setDataRoot(dir_.string());
+        ASSERT_TRUE(openScratchWorld("qv-player"));
         Analytics::setLogFile(std::nullopt);
         Analytics::setRecording(true);
         Analytics::clearRecorded();
@@ -44,10 +41,7 @@ protected:
     void TearDown() override {
         AudioEngine::shutdown();
         Analytics::setRecording(false);
-        UserDefaults::standard().flush();
-        UserDefaults::resetStandard();  // the next test's data folder gets a fresh store
-        removeScratchFolder(dir_);
-        Console::setEchoToStdout(true);
+        closeScratchWorld();  // the next test's data folder gets a fresh store
     }
 
     // The effects played since the last call, as "file@gain".
@@ -68,6 +62,5 @@ protected:
         MainQueue::main().drain(FrameClock::now());
     }
 
-    std::filesystem::path dir_;
     AudioEngine* engine_ = nullptr;
 };

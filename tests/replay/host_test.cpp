@@ -20,25 +20,19 @@
 #include "platform/services/Analytics.h"
 #include "player/QVLUserData.h"
 #include "support/Scratch.h"
+#include "support/ScratchWorld.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
 
 namespace {
 
-class HostTest : public ::testing::Test {
+class HostTest : public ScratchWorldTest {
 protected:
     void SetUp() override {
-        dir_ = makeScratchFolder("qv-host");
-        ASSERT_FALSE(dir_.empty());
-        Paths::setDataRoot(dir_.string());
+        ASSERT_TRUE(openScratchWorld("qv-host"));
         UserDefaults::resetStandard();
-        Console::setEchoToStdout(false);
-        Console::clear();
         Random::reseed(5);
         FrameClock::reset(0);
-        roots_ = Resources::roots();
-        std::vector<std::string> roots{std::string(QV_TEST_DATA) + "/replay"};
-        roots.insert(roots.end(), roots_.begin(), roots_.end());
-        Resources::setRoots(roots);
+        searchResourcesFirst(std::string(QV_TEST_DATA) + "/replay");
         registerGameClasses();
         ZPRewarded::shared().setVideoReadyOverride(false);
         Analytics::setRecording(true);
@@ -49,11 +43,7 @@ protected:
         view_.reset();
         Analytics::setRecording(false);
         ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
-        Resources::setRoots(roots_);
-        UserDefaults::resetStandard();
-        Paths::setDataRoot("");
-        removeScratchFolder(dir_);
-        Console::setEchoToStdout(true);
+        closeScratchWorld();
     }
 
     // The host of a scene file, presented in a view of its own (no drawing).
@@ -69,12 +59,8 @@ protected:
         for (int i = 0; i < n; ++i) view_->step(dt);
     }
 
-    std::filesystem::path dir_;
     std::shared_ptr<SKView> view_;
     std::shared_ptr<QVLBoardHostScene> host_;
-
-private:
-    std::vector<std::string> roots_;
 };
 
 TEST_F(HostTest, EachSceneFilePlaysItsModeOnTheBoardClassOfThatMode) {
