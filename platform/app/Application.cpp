@@ -1,11 +1,15 @@
 #include "platform/app/Application.h"
 
+#include "platform/app/UIApplicationDelegate.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/app/UIViewController.h"
+#include "platform/app/UIWindow.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -16,6 +20,11 @@ namespace {
 
 Application::SceneFactory& sceneFactory() {
     static Application::SceneFactory factory;
+    return factory;
+}
+
+Application::RootViewControllerFactory& rootViewControllerFactory() {
+    static Application::RootViewControllerFactory factory;
     return factory;
 }
 
@@ -140,6 +149,25 @@ bool AppOptions::applyDevice(std::string& error) const {
 
 void Application::setSceneFactory(SceneFactory factory) { sceneFactory() = std::move(factory); }
 
+void Application::setRootViewControllerFactory(RootViewControllerFactory factory) {
+    rootViewControllerFactory() = std::move(factory);
+}
+
+UIWindow* Application::keyWindow() { return UIWindow::keyWindow(); }
+
+namespace {
+std::shared_ptr<UIApplicationDelegate>& delegateSlot() {
+    static std::shared_ptr<UIApplicationDelegate> d;
+    return d;
+}
+}  // namespace
+
+void Application::setDelegate(std::shared_ptr<UIApplicationDelegate> delegate) {
+    delegateSlot() = std::move(delegate);
+}
+
+UIApplicationDelegate* Application::delegate() { return delegateSlot().get(); }
+
 Application* Application::current() { return g_current; }
 
 UIInterfaceOrientation Application::statusBarOrientation() {
@@ -151,9 +179,23 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
     view_ = std::make_shared<SKView>(CGRect{0, 0, b.width, b.height});
     previous_ = g_current;
     g_current = this;
+    // The window shows the root controller, whose view is the scene view.
+    mainWindow_ = std::make_shared<UIWindow>(view_->frame());
+    std::shared_ptr<UIViewController> root;
+    if (rootViewControllerFactory()) root = rootViewControllerFactory()();
+    if (root && delegateSlot()) {
+        // As a storyboard's root: made now, its view loads once the delegate's launch is over
+        // (start()); a plain controller holds the view until then.
+        pendingRoot_ = std::move(root);
+    }
+    if (!root) root = std::make_shared<UIViewController>();
+    root->setView(view_);
+    mainWindow_->setRootViewController(root);
+    mainWindow_->makeKeyAndVisible();
 }
 
 Application::~Application() {
+    mainWindow_.reset();
     if (view_) {
         view_->presentScene(nullptr);
         view_->releaseRenderer();
@@ -225,6 +267,12 @@ bool Application::start() {
     else if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
 
     windowResized();
+    // Launch options: none; nothing launches this host with any.
+    if (auto d = delegateSlot()) d->didFinishLaunching(*this, nullptr);
+    if (auto root = std::move(pendingRoot_)) {
+        root->setView(view_);
+        mainWindow_->setRootViewController(root);
+    }
     presentStartScene();
     lifecycle(LifecycleEvent::BecomeActive);
     return true;
@@ -268,6 +316,7 @@ int Application::run() {
 }
 
 void Application::frame(double dt) {
+    mainWindow_->layoutIfNeeded();
     view_->step(dt);
     UserDefaults::standard().tick(FrameClock::now());
     if (window_ && glContext_) SDL_GL_SwapWindow(window_);
@@ -370,17 +419,20 @@ void Application::lifecycle(LifecycleEvent event) {
         if (state_ != UIApplicationState::Active) return;
         state_ = UIApplicationState::Inactive;
         post(AppNotification::WillResignActive);
+        if (auto d = delegateSlot()) d->willResignActive(*this);
         break;
     case LifecycleEvent::EnterBackground:
         if (state_ == UIApplicationState::Active) lifecycle(LifecycleEvent::ResignActive);
         if (state_ != UIApplicationState::Inactive) return;
         state_ = UIApplicationState::Background;
         post(AppNotification::DidEnterBackground);
+        if (auto d = delegateSlot()) d->didEnterBackground(*this);
         break;
     case LifecycleEvent::EnterForeground:
         if (state_ != UIApplicationState::Background) return;
         state_ = UIApplicationState::Inactive;
         post(AppNotification::WillEnterForeground);
+        if (auto d = delegateSlot()) d->willEnterForeground(*this);
         lifecycle(LifecycleEvent::BecomeActive);
         break;
     case LifecycleEvent::BecomeActive:
@@ -391,6 +443,7 @@ void Application::lifecycle(LifecycleEvent event) {
         if (state_ != UIApplicationState::Inactive) return;
         state_ = UIApplicationState::Active;
         post(AppNotification::DidBecomeActive);
+        if (auto d = delegateSlot()) d->didBecomeActive(*this);
         break;
     }
 }
@@ -399,6 +452,7 @@ void Application::terminate() {
     if (terminated_) return;
     terminated_ = true;
     post(AppNotification::WillTerminate);
+    if (auto d = delegateSlot()) d->willTerminate(*this);
     UserDefaults::standard().synchronize();
 }
 
@@ -408,6 +462,7 @@ void Application::deviceDidChange() {
     if (options_.headless) zoom_ = device.scale;
     if (!window_) {
         view_->setFrame({0, 0, b.width, b.height});
+        syncWindowFrame();
         return;
     }
     const int w = std::max(1, static_cast<int>(std::lround(b.width * zoom_)));
@@ -451,7 +506,13 @@ void Application::windowResized() {
         if (std::abs(ww - b.width * zoom_) > 1) points = {ww / zoom_, b.height};
     }
     view_->setFrame({0, 0, points.width, points.height});
+    syncWindowFrame();
     int pw = 0, ph = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &pw, &ph);
     view_->setDrawableSize(pw, ph);
+}
+
+void Application::syncWindowFrame() {
+    mainWindow_->setFrame(view_->frame());
+    mainWindow_->layoutIfNeeded();
 }

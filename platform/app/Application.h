@@ -25,8 +25,11 @@
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/SKView.h"
 
+class UIApplicationDelegate;
 union SDL_Event;
 struct SDL_Window;
+class UIViewController;
+class UIWindow;
 
 // What the command line asks of the host.
 struct AppOptions {
@@ -65,11 +68,22 @@ inline constexpr const char* WillTerminate = "UIApplicationWillTerminateNotifica
 class Application {
 public:
     using SceneFactory = std::function<std::shared_ptr<SKScene>()>;
+    using RootViewControllerFactory = std::function<std::shared_ptr<UIViewController>()>;
 
     // The scene the host presents at start-up: the game installs its own before run. Without
     // a factory (or when it gives none) the scene file named on the command line, else
     // "TestScene", is loaded; when that fails too a plain scene is shown.
     static void setSceneFactory(SceneFactory factory);
+    // The game's application delegate: told of the launch and of every lifecycle change. Kept
+    // for the life of the process (null: none).
+    static void setDelegate(std::shared_ptr<UIApplicationDelegate> delegate);
+    static UIApplicationDelegate* delegate();
+    // The root view controller of the host's window, made when a host is constructed: the
+    // factory's (when one is installed and gives one), else a plain UIViewController. Either way
+    // its view is the host's SKView, and presented controllers lie over the scene. With an
+    // application delegate set, the factory's controller takes the window (and loads its view)
+    // in start(), right after the delegate's launch; a plain controller stands in until then.
+    static void setRootViewControllerFactory(RootViewControllerFactory factory);
     // The running host, if any (the one most recently constructed and still alive).
     static Application* current();
     // The status-bar orientation (the device profile's).
@@ -110,15 +124,21 @@ public:
     SKView& view() { return *view_; }
     const std::shared_ptr<SKView>& viewPtr() const { return view_; }
     SDL_Window* window() const { return window_; }
+    // The host's window (key and visible from construction) and the current key window.
+    UIWindow& mainWindow() const { return *mainWindow_; }
+    static UIWindow* keyWindow();
     const AppOptions& options() const { return options_; }
 
 private:
     void windowResized();
     CGPoint windowToView(double x, double y) const;
     void post(const char* name);
+    void syncWindowFrame();
 
     AppOptions options_;
     std::shared_ptr<SKView> view_;
+    std::shared_ptr<UIWindow> mainWindow_;
+    std::shared_ptr<UIViewController> pendingRoot_;  // the factory's root, until launch is over
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool sdlStarted_ = false;

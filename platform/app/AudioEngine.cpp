@@ -243,6 +243,11 @@ void AudioEngine::setMuted(bool muted) {
     applyMusicVolume();
 }
 
+void AudioEngine::configureSession(SessionSettings settings) {
+    record(call("session"));
+    session_ = settings;
+}
+
 void AudioEngine::pauseAll() {
     record(call("pauseAll"));
     paused_ = true;

@@ -32,7 +32,7 @@ public:
 
     // One logged call. op: "preloadEffect", "preloadMusic", "playEffect", "stopEffect",
     // "stopAllEffects", "playMusic", "stopMusic", "musicVolume", "muteMusic", "muteAll",
-    // "pauseAll", "resumeAll".
+    // "pauseAll", "resumeAll", "session".
     struct Call {
         std::string op;
         std::string file;   // as the caller named it (empty for calls without a file)
@@ -93,6 +93,17 @@ public:
     void resumeAll();
     bool paused() const { return paused_; }
 
+    // How the game's audio shares the system with other applications. The desktop mixer always
+    // plays alongside them and decodes in software, and has no silent switch: the settings are
+    // kept (and logged as a "session" call) for whoever asks.
+    struct SessionSettings {
+        bool mixWithOthers = true;
+        bool useHardwareDecoder = false;
+        bool honourSilentSwitch = true;
+    };
+    void configureSession(SessionSettings settings);
+    const SessionSettings& sessionSettings() const { return session_; }
+
     // An interruption (the device went away, the system took the audio): playback pauses and the
     // observer hears about it; when the interruption ends playback resumes unless it was paused
     // before, and the observer hears again.
@@ -116,6 +127,7 @@ private:
     void reportMissing(std::string_view file);
 
     Output output_;
+    SessionSettings session_;
     bool deviceOpen_ = false;
     bool recording_ = false;
     std::vector<Call> calls_;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/foundation/Console.h"
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/scene/Renderer.h"
@@ -153,6 +157,98 @@ UIImage SKView::snapshot() {
 }
 
 void SKView::releaseRenderer() { renderer_.reset(); }
+
+// ---- Offscreen drawing --------------------------------------------------------------------
+
+namespace {
+
+// A colour and stencil target bound while it lives; the previous framebuffer comes back after.
+class OffscreenTarget {
+public:
+    OffscreenTarget(int w, int h) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_);
+        glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glGenRenderbuffers(2, buffers_);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
+        // Crop nodes clip through the stencil.
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers_[1]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers_[1]);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~OffscreenTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_));
+        glDeleteRenderbuffers(2, buffers_);
+        glDeleteFramebuffers(1, &fbo_);
+    }
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+    bool complete() const { return complete_; }
+
+private:
+    GLint previous_ = 0;
+    GLuint fbo_ = 0;
+    GLuint buffers_[2] = {0, 0};
+    bool complete_ = false;
+};
+
+}  // namespace
+
+std::optional<UIImage> SKView::imageOfView(UIView& view, double scale) {
+    const CGSize size = view.bounds().size;
+    if (!(scale > 0) || !(size.width > 0) || !(size.height > 0) || !SDL_GL_GetCurrentContext())
+        return std::nullopt;
+    if (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) {
+        Console::line("SKView: the GL context has no framebuffer objects; no offscreen image");
+        return std::nullopt;
+    }
+    const double pw = std::ceil(size.width * scale - 1e-9), ph = std::ceil(size.height * scale - 1e-9);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    if (pw > largest || ph > largest) {
+        Console::line("SKView: an offscreen image of " + std::to_string(long(pw)) + " x " + std::to_string(long(ph)) +
+                      " pixels is larger than the GL context allows");
+        return std::nullopt;
+    }
+    const int w = static_cast<int>(pw), h = static_cast<int>(ph);
+    if (!renderer_) renderer_ = std::make_unique<Renderer>();
+    std::vector<std::uint8_t> pixels;
+    {
+        OffscreenTarget target(w, h);
+        if (!target.complete()) {
+            Console::line("SKView: the offscreen framebuffer could not be made");
+            return std::nullopt;
+        }
+        // Cleared once; every drawing then lies over what is there.
+        const SKNodePtr nothing = SKNode::make();
+        renderer_->render(*nothing, CGAffineTransform{}, w, h, UIColor::clear(), scale);
+        renderViewTree(view, view.transformToRoot().inverted(), scale, w, h);
+        pixels = renderer_->readPixels(w, h);
+    }
+    UIImage image(w, h, std::move(pixels), scale);
+    if (!image.hasBitmap()) return std::nullopt;
+    return image;
+}
+
+void SKView::renderViewTree(UIView& view, const CGAffineTransform& rootInverse, double scale, int w, int h) {
+    if (view.isHidden()) return;
+    if (SKNodePtr node = view.drawingNode()) {
+        // The view's drawing (y up from its bottom left) to its points, to the drawn view's
+        // points, to pixels.
+        const CGAffineTransform t = CGAffineTransform{1, 0, 0, -1, 0, view.bounds().size.height}
+                                        .then(view.transformToRoot())
+                                        .then(rootInverse)
+                                        .then(CGAffineTransform::scale(scale, scale));
+        renderer_->render(*node, t, w, h, UIColor::clear(), scale, false);
+    }
+    const auto views = view.subviews();
+    for (const auto& v : views) renderViewTree(*v, rootInverse, scale, w, h);
+}
 
 // ---- Touches ------------------------------------------------------------------------------
 

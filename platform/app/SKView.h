@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/app/UIImage.h"
@@ -94,6 +95,11 @@ public:
     UIImage snapshot();
     // Drops the GL objects (the host calls this before its context goes away).
     void releaseRenderer();
+    // A view that need not be on show drawn offscreen into an image of its bounds at a scale
+    // (pixels per point): its own drawing, then its visible subviews' as overlays are drawn, on
+    // transparent, in a framebuffer of its own (the drawable is left as it was). None without a
+    // current GL context, for empty bounds, or when no framebuffer of that size can be made.
+    std::optional<UIImage> imageOfView(UIView& view, double scale);
 
     // ---- Touches from the host, in view points.
     void touchDown(CGPoint viewPoint);
@@ -115,6 +121,7 @@ public:
 private:
     CGPoint toScene(CGPoint viewPoint) const;
     void renderOverlays(UIView& parent);
+    void renderViewTree(UIView& view, const CGAffineTransform& rootInverse, double scale, int w, int h);
 
     std::shared_ptr<SKScene> scene_;
     bool multipleTouch_ = false;

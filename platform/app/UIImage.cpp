@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <SDL2/SDL.h>
@@ -86,15 +87,42 @@ SDL_RWops* appendingStream(std::string& out) {
 }  // namespace
 
 bool UIImage::writePNG(const std::string& path) const {
-    if (!hasBitmap()) return false;
+    const auto png = pngData();
+    // The file is replaced whole or not at all.
+    return png && AtomicFile::writeAtomically(path, *png);
+}
+
+std::optional<std::string> UIImage::pngData() const {
+    if (!hasBitmap()) return std::nullopt;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(rgba_.data()), pixelWidth_, pixelHeight_, 32, pixelWidth_ * 4,
         SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
+    if (!surface) return std::nullopt;
     std::string png;
     SDL_RWops* stream = appendingStream(png);
     const bool encoded = stream && IMG_SavePNG_RW(surface, stream, 1) == 0;
     SDL_FreeSurface(surface);
-    // The file is replaced whole or not at all.
-    return encoded && !png.empty() && AtomicFile::writeAtomically(path, png);
+    if (!encoded || png.empty()) return std::nullopt;
+    return png;
+}
+
+std::optional<UIImage> UIImage::fromData(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!stream) return std::nullopt;
+    SDL_Surface* decoded = IMG_Load_RW(stream, 1);
+    if (!decoded) return std::nullopt;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba) return std::nullopt;
+    const int w = rgba->w, h = rgba->h;
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const auto* from = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&pixels[static_cast<size_t>(row) * w * 4], from + static_cast<size_t>(row) * rgba->pitch,
+                    static_cast<size_t>(w) * 4);
+    SDL_FreeSurface(rgba);
+    UIImage image(w, h, std::move(pixels));
+    if (!image.hasBitmap()) return std::nullopt;
+    return image;
 }

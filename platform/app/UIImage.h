@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/Geometry.h"
@@ -40,6 +41,11 @@ public:
     // Writes the stored bitmap as a PNG file, atomically (the pixels as stored; the orientation
     // is not applied). False without a bitmap or when the file cannot be written.
     bool writePNG(const std::string& path) const;
+    // The stored bitmap encoded as PNG bytes; none without a bitmap or when encoding fails.
+    std::optional<std::string> pngData() const;
+    // An image decoded from the bytes of a picture file (PNG, JPEG, GIF's first frame, ...), at
+    // scale 1; none when the bytes are not a picture.
+    static std::optional<UIImage> fromData(std::string_view bytes);
 
 private:
     int pixelWidth_ = 0, pixelHeight_ = 0;

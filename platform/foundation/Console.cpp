@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <mutex>
 
 namespace {
 
@@ -19,7 +20,14 @@ State& state() {
     return s;
 }
 
+// Network callbacks write lines from their own thread.
+std::mutex& stateMutex() {
+    static std::mutex m;
+    return m;
+}
+
 void emit(std::string_view text) {
+    std::lock_guard lock(stateMutex());
     auto& s = state();
     if (s.echo) {
         std::fwrite(text.data(), 1, text.size(), stdout);
@@ -53,6 +61,7 @@ void line(std::string_view text) {
 void write(std::string_view text) { emit(text); }
 
 std::vector<std::string> lines() {
+    std::lock_guard lock(stateMutex());
     auto& s = state();
     std::vector<std::string> out(s.lines.begin(), s.lines.end());
     if (!s.pending.empty()) out.push_back(s.pending);
@@ -60,6 +69,7 @@ std::vector<std::string> lines() {
 }
 
 void clear() {
+    std::lock_guard lock(stateMutex());
     state().lines.clear();
     state().pending.clear();
 }
@@ -70,9 +80,13 @@ bool contains(std::string_view fragment) {
     return false;
 }
 
-void setEchoToStdout(bool echo) { state().echo = echo; }
+void setEchoToStdout(bool echo) {
+    std::lock_guard lock(stateMutex());
+    state().echo = echo;
+}
 
 void setTeeFile(const std::string& path) {
+    std::lock_guard lock(stateMutex());
     auto& s = state();
     if (s.tee) std::fclose(s.tee);
     s.tee = path.empty() ? nullptr : std::fopen(path.c_str(), "a");

@@ -1,6 +1,6 @@
 // The console: plain text lines to standard output, as the game's log. Every line is also kept
 // in memory (the last few thousand) so that the headless driver can dump them and tests can read
-// them. A tee file can be set so a run keeps its log under the data folder.
+// them. A tee file can be set so a run keeps its log under the data folder. Any thread may write.
 #pragma once
 
 #include <string>

@@ -18,13 +18,14 @@
 namespace {
 
 std::atomic<bool> gEnabled{true};
+constexpr const char* kOnlyWebUrls = "only http and https URLs are fetched";
 
 struct Request {
     std::string url;
     Http::Headers headers;
     double timeout;
     Http::Completion completion;
-    MainQueue* queue;
+    MainQueue* queue;  // null: the completion runs on the worker thread
 };
 
 bool isWebUrl(const std::string& url) {
@@ -135,9 +136,19 @@ private:
                 r = std::move(pending_.front());
                 pending_.pop_front();
             }
-            HttpResponse response = gEnabled ? perform(r, stopping_) : HttpResponse{0, "", "network disabled"};
-            r.queue->asyncFromAnyThread(
-                [done = std::move(r.completion), response = std::move(response)] { done(response); });
+            HttpResponse response = !gEnabled          ? HttpResponse{0, "", "network disabled"}
+                                    : !isWebUrl(r.url) ? HttpResponse{0, "", kOnlyWebUrls}
+                                                       : perform(r, stopping_);
+            if (r.queue) {
+                r.queue->asyncFromAnyThread(
+                    [done = std::move(r.completion), response = std::move(response)] { done(response); });
+                continue;
+            }
+            // A completion that throws must not take the session's thread down with it.
+            try {
+                r.completion(response);
+            } catch (...) {
+            }
         }
     }
 
@@ -165,11 +176,17 @@ void get(const std::string& url, const Headers& headers, double timeoutSeconds, 
         queue->async([done = std::move(completion), why] { done(HttpResponse{0, "", why}); });
     };
     if (!gEnabled) return failLater("network disabled");
-    if (!isWebUrl(url)) return failLater("only http and https URLs are fetched");
+    if (!isWebUrl(url)) return failLater(kOnlyWebUrls);
     worker().submit(Request{url, headers, timeoutSeconds, std::move(completion), queue});
 }
 
 void get(const std::string& url, Completion completion) { get(url, {}, 30, std::move(completion)); }
+
+void getOnSessionQueue(const std::string& url, const Headers& headers, double timeoutSeconds,
+                       Completion completion) {
+    if (!completion) completion = [](const HttpResponse&) {};
+    worker().submit(Request{url, headers, timeoutSeconds, std::move(completion), nullptr});
+}
 
 std::string Response::errorText() const {
     if (!error.empty()) return error;

@@ -1,5 +1,5 @@
 // A small HTTP client on libcurl for the game's few downloads (remote settings, promotion lists).
-// Requests run one at a time on a worker thread; the completion always runs on the main thread,
+// Requests run one at a time on a worker thread; get()'s completion runs on the main thread,
 // handed over through the main queue, never inside get() itself. Hermetic runs turn the network
 // off: every request then fails at the next drain with "network disabled".
 #pragma once
@@ -33,6 +33,12 @@ void get(const std::string& url, const Headers& headers, double timeoutSeconds, 
          MainQueue* queue = nullptr);
 // No extra headers, a 30 s timeout, the main queue.
 void get(const std::string& url, Completion completion);
+
+// The shared session's form: the completion runs on the network worker thread itself (the
+// session's own serial callback queue, never the main thread), also for a refused URL or while
+// the network is off. Whatever touches game state must be handed on to the main queue.
+void getOnSessionQueue(const std::string& url, const Headers& headers, double timeoutSeconds,
+                       Completion completion);
 
 // True when the URL's host is this machine (localhost, 127.0.0.0/8, ::1).
 bool isLoopbackUrl(const std::string& url);
