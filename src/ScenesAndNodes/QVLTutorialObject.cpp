@@ -8,6 +8,7 @@
 #include "libs_oxmira/ZPFakeButton.h"
 #include "platform/app/AudioEngine.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/TextFields.h"
 #include "platform/scene/SKAction.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Analytics.h"
@@ -36,17 +37,7 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
-std::vector<std::string> splitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return parts;
-}
+std::vector<std::string> splitCommas(const std::string& text) { return splitFieldsCopied(text, ','); }
 
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");

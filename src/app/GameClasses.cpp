@@ -3,6 +3,7 @@
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
 #include "OtherScripts/QVLNumbersGallery.h"
 #include "ScenesAndNodes/QVLBoardHostScene.h"
+#include "ScenesAndNodes/QVLFacebookLeaderBoardObject.h"
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporter.h"
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporterGallery.h"
 #include "ScenesAndNodes/QVLLeavesNode.h"
@@ -11,6 +12,7 @@
 #include "board/QVLBoard.h"
 #include "board/QVLShape.h"
 #include "libs_oxmira/BmFont/BitmapFontLabel.h"
+#include "social/QVLShareImage.h"
 #include "zpsdk/ZPButton.h"
 #include "zpsdk/ZPProgressBar.h"
 #include "zpsdk/ZPScene.h"
@@ -37,4 +39,7 @@ void registerGameClasses() {
     QVLBoard::registerClasses();
     QVLBoardHostScene::registerClasses();
     QVLMainScene::registerClasses();
+    QVLFacebookLeaderBoardObject::registerClasses();  // after the screens' base class
+    // Layout classes.
+    QVLShareImage::registerClasses();
 }

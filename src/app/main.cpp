@@ -1,10 +1,13 @@
 // The quorvel executable: reads the command line and hands over to the host (a window, or the
 // headless driver).
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "app/GameClasses.h"
+#include "app/QVLGameViewController.h"
 #include "platform/app/Application.h"
 #include "platform/app/AudioEngine.h"
 #include "platform/app/HeadlessDriver.h"
@@ -33,10 +36,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     registerGameClasses();
-    // The game starts on its main scene, which takes the design size of the device when it enters
-    // its view (768 x 1248 on elongated phones, else 768 x 1024). --scene names another scene
-    // instead (a board on its own: QVLBoardHost, QVLBoardHost_relax, _tetris, _match3).
-    Application::setSceneFactory([] { return SceneLoader::loadScene(kStartScene); });
+    // The application delegate runs the launch sequence once the host has its window, before the
+    // first scene, and hears every lifecycle change after it.
+    Application::setDelegate(std::make_shared<AppDelegate>());
+    // The game's root view controller presents the main scene itself once its view has loaded
+    // (768 x 1248 on elongated phones, else 768 x 1024), so the host keeps what it shows. --scene
+    // (or a script's scene) shows another scene alone, without the game's root controller (a
+    // board on its own: QVLBoardHost, QVLBoardHost_relax, _tetris, _match3).
+    Application::setRootViewControllerFactory([]() -> std::shared_ptr<UIViewController> {
+        const Application* app = Application::current();
+        if (app && !app->options().sceneName.empty()) return nullptr;
+        return std::make_shared<QVLGameViewController>();
+    });
+    Application::setSceneFactory([]() -> std::shared_ptr<SKScene> {
+        const Application* app = Application::current();
+        if (app && app->viewPtr() && app->viewPtr()->scene()) return app->viewPtr()->scene();
+        return SceneLoader::loadScene(kStartScene);
+    });
     if (options->headless) {
         // Headless runs are silent: every sound call is recorded for the state dumps instead.
         AudioEngine::start(AudioEngine::Output::Recording);

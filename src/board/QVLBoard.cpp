@@ -19,6 +19,7 @@
 #include "board/QVLLandingShadow.h"
 #include "libs_oxmira/ZPFakeButton.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/TextFields.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/SKAction.h"
 #include "platform/scene/SKEmitterNode.h"
@@ -48,16 +49,8 @@ void missingNode(std::string_view what) { Console::line("QVLBoard: the board sce
 
 // Split at every comma, nothing trimmed; an absent key gives no names.
 std::vector<std::string> splitNames(const std::optional<std::string>& text) {
-    std::vector<std::string> out;
-    if (!text) return out;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text->find(',', start);
-        out.push_back(text->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
+    if (!text) return {};
+    return splitFieldsCopied(*text, ',');
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/TextFields.h"
 #include "platform/services/RemoteConfig.h"
 
 namespace {
@@ -72,14 +73,7 @@ std::vector<std::pair<float, float>> QVLFirebaseConfig::speedCurvePoints(float s
 }
 
 QVLSpeedTable QVLFirebaseConfig::speedLevelsFromText(std::string_view text) {
-    std::vector<std::string_view> fields;
-    size_t from = 0;
-    while (true) {
-        const size_t bar = text.find('|', from);
-        fields.push_back(text.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from));
-        if (bar == std::string_view::npos) break;
-        from = bar + 1;
-    }
+    const std::vector<std::string_view> fields = splitFields(text, '|');
 
     float start = kFallbackStart, end = kFallbackEnd;
     std::int64_t levels = kFallbackLevels, step = kFallbackStep;

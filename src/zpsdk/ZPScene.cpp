@@ -12,6 +12,7 @@
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/SKLabelNode.h"
 #include "zpsdk/NewGame_MoreGames/HVMoreGamesNode.h"
+#include "zpsdk/HVAppConfig.h"
 #include "zpsdk/NewGame_MoreGames/HVNewGameGifNode.h"
 #include "zpsdk/NewGame_MoreGames/HVNewGameNode.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
@@ -92,7 +93,7 @@ void ZPScene::setUpCrossPromotionNodes() {
     // The new-game slot: the animated node when remote configuration names a game for it and
     // the scene has its placeholder (which alone decides then), else the static node.
     const SKNodePtr gifPlaceholder = childNode("//newGameGifNode");
-    if (newGameGifInfo() && gifPlaceholder) {
+    if (HVAppConfig::newGameGifInfo() && gifPlaceholder) {
         if (const DictionaryPtr data = autoCreateData(gifPlaceholder)) {
             if (auto gif = HVNewGameGifNode::create(gifPlaceholder, fileNamedOf(*data, "HVNewGameGifNode.sks"))) {
                 const std::weak_ptr<HVNewGameGifNode> weakGif = gif;

@@ -9,6 +9,7 @@
 #include "ScenesAndNodes/GameSupporter/UserCharacters.h"
 #include "platform/app/AudioEngine.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/TextFields.h"
 #include "platform/scene/SKAction.h"
 #include "platform/scene/SceneLoader.h"
 #include "player/QVLUserSetting.h"
@@ -35,17 +36,7 @@ std::optional<T> parseNumber(std::string_view text) {
     return value;
 }
 
-std::vector<std::string_view> splitAtCommas(std::string_view text) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    return parts;
-}
+std::vector<std::string_view> splitAtCommas(std::string_view text) { return splitFields(text, ','); }
 
 std::string joinFirst(const std::vector<std::string>& characters, size_t n) {
     std::string out;
