@@ -5,6 +5,7 @@
 
 #include "PopupTestSupport.h"
 #include "platform/app/SKView.h"
+#include "platform/app/UIViewController.h"
 #include "zpsdk/ZPAds/ZPRewardedVideoView.h"
 
 namespace {
@@ -14,6 +15,8 @@ protected:
     void SetUp() override {
         PopupTest::SetUp();
         view = std::make_shared<SKView>(CGRect{0, 0, 375, 667});
+        controller = std::make_shared<UIViewController>();
+        controller->setView(view);
     }
     std::shared_ptr<ZPRewardedVideoView> panel() const {
         for (const auto& v : view->subviews())
@@ -26,9 +29,10 @@ protected:
     }
     // Shows a video over the view; the log gets "success" or "fail" as they run.
     void show(std::vector<std::string>& log) {
-        rewarded().showVideo(view, [&log] { log.push_back("success"); }, [&log] { log.push_back("fail"); });
+        rewarded().showVideo(controller, [&log] { log.push_back("success"); }, [&log] { log.push_back("fail"); });
     }
     std::shared_ptr<SKView> view;
+    std::shared_ptr<UIViewController> controller;
 };
 
 // Closed before the countdown has run out the video pays nothing; after it, the setting (absent:

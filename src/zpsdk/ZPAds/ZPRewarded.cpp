@@ -1,43 +1,519 @@
 #include "zpsdk/ZPAds/ZPRewarded.h"
 
+#include <string>
 #include <utility>
 
-#include "platform/app/Application.h"
-#include "platform/app/SKView.h"
+#include "libs_oxmira/GameCenter/GameCenterClient.h"
+#include "platform/app/UIViewController.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/CrashLog.h"
-#include "zpsdk/ZPAds/ZPRewardedVideoView.h"
+#include "zpsdk/ZPAdKeysDelegate.h"
+#include "zpsdk/ZPAds/HVClickAdAnalytics.h"
+#include "zpsdk/ZPAds/ZPAdNetworksStart.h"
+#include "zpsdk/ZPAds/ZPAdPanel.h"
 
-ZPRewarded& ZPRewarded::shared() {
-    static ZPRewarded manager;
+namespace {
+
+std::shared_ptr<ZPRewarded>& instance() {
+    static std::shared_ptr<ZPRewarded> manager;
     return manager;
 }
 
-ZPRewarded::~ZPRewarded() = default;
+std::shared_ptr<StandInAd> ironSourceVideo() { return IronSourceClient::shared().rewardedVideo().shared_from_this(); }
 
-bool ZPRewarded::isVideoReady() {
-    if (readyOverride_) return *readyOverride_;
-    return UserDefaults::standard().boolean(kDebugVideoReadyKey);
+AdRequest admobRequest(const ZPAdKeysDelegate& keys) {
+    AdRequest request;
+    if (auto extras = keys.admobNetworkExtras()) request.networkExtras = *extras;
+    request.testDevices = keys.admobTestDevices();
+    return request;
 }
 
-void ZPRewarded::setVideoReadyOverride(std::optional<bool> ready) {
-    auto delegate = rewardVideoAdDelegate.lock();
-    if (!delegate) {
-        readyOverride_ = ready;
-        return;
+}  // namespace
+
+ZPRewarded& ZPRewarded::shared() {
+    auto& manager = instance();
+    if (!manager) {
+        manager = std::make_shared<ZPRewarded>();
+        manager->setUp();
     }
-    const bool before = isVideoReady();
-    readyOverride_ = ready;
-    const bool now = isVideoReady();
-    if (now != before) delegate->rewardVideoStatusDidChanged(now);
+    return *manager;
+}
+
+bool ZPRewarded::hasShared() { return instance() != nullptr; }
+void ZPRewarded::resetShared() { instance().reset(); }
+
+ZPRewarded::ZPRewarded() = default;
+ZPRewarded::~ZPRewarded() = default;
+
+void ZPRewarded::setUp() {
+    googleBasedVideo = AdMobClient::shared().rewardedVideo().shared_from_this();
+    googleBasedVideo->listener = weak_from_this();
+    IronSourceClient::shared().rewardedVideo().listener = weak_from_this();
+}
+
+std::shared_ptr<StandInAd> ZPRewarded::currentAd() const {
+    switch (rotation.currentAdNetwork.value()) {
+        case ZPAdNetwork::fan: return fbBasedVideo;
+        case ZPAdNetwork::ironSource: return ironSourceVideo();
+        default: return googleBasedVideo;
+    }
+}
+
+std::shared_ptr<StandInAd> ZPRewarded::adOnShow() const {
+    for (const auto& ad : {googleBasedVideo, fbBasedVideo, ironSourceVideo()})
+        if (ad && ad->isPresenting()) return ad;
+    return nullptr;
+}
+
+// ---- Readiness and loading
+
+bool ZPRewarded::isVideoReady() {
+    answerLoadFromControl();
+    switch (rotation.currentAdNetwork.value()) {
+        case ZPAdNetwork::fan: return fbBasedVideo && fbBasedVideo->isReady();
+        case ZPAdNetwork::ironSource: return IronSourceClient::shared().hasRewardedVideo();
+        default: return googleBasedVideo && googleBasedVideo->isReady() && !rewardVideoIsPresenting;
+    }
+}
+
+void ZPRewarded::handleLoadFailure() {
+    if (rotation.afterFailedLoad()) loadVideo();
 }
 
 void ZPRewarded::loadVideo() {
     ++loadVideoCalls_;
-    if (isVideoReady()) return;
-    ++loadRequests_;
+    if (!isVideoReady()) ++loadRequests_;
+    if (auto ready = standInReadiness()) {
+        // The debug control answers every load at once, the way a filled load would.
+        auto ad = currentAd();
+        if (!*ready || isPresenting() || (ad && ad->isReady())) return;
+        if (rotation.currentAdNetwork == ZPAdNetwork::fan && !fbBasedVideo) {
+            fbBasedVideo = StandInAd::make(AdNetworkId::AudienceNetwork, AdFormat::RewardedVideo,
+                                           adKeysDelegate ? adKeysDelegate->facebookRewardVideoId() : "");
+            fbBasedVideo->listener = weak_from_this();
+            ad = fbBasedVideo;
+        }
+        if (!ad) return;
+        ad->setReadyNow(true);
+        adDidLoad(*ad);
+        return;
+    }
+    const ZPAdKeysDelegate* keys = adKeysDelegate;
+    switch (rotation.currentAdNetwork.value()) {
+        case ZPAdNetwork::fan: {
+            if (adRequestInProgress || rewardVideoIsPresenting || (fbBasedVideo && fbBasedVideo->isReady())) return;
+            if (!keys) return;
+            CrashLog::log("Load Facebook Rewarded video");
+            Console::line("Load Facebook Rewarded video");
+            fbBasedVideo = StandInAd::make(AdNetworkId::AudienceNetwork, AdFormat::RewardedVideo,
+                                           keys->facebookRewardVideoId());
+            fbBasedVideo->listener = weak_from_this();
+            adRequestInProgress = true;
+            fbBasedVideo->load();
+            return;
+        }
+        case ZPAdNetwork::ironSource: return;  // IronSource loads by itself and reports availability
+        default: {
+            if (!adsStarted || !googleBasedVideo || adRequestInProgress || googleBasedVideo->isReady() ||
+                rewardVideoIsPresenting || !keys)
+                return;
+            CrashLog::log("Load Google Rewarded video");
+            Console::line("Load Google Rewarded video");
+            googleBasedVideo->setUnitId(keys->admobRewardVideoId());
+            adRequestInProgress = true;
+            googleBasedVideo->load(admobRequest(*keys));
+            return;
+        }
+    }
+}
+
+// ---- Showing
+
+void ZPRewarded::showVideo(std::shared_ptr<UIViewController> presenter, std::function<void()> success,
+                           FailClosure fail) {
+    SuccessClosure wrapped;
+    if (success) wrapped = [success = std::move(success)](const std::optional<AdReward>&) { success(); };
+    showVideo(std::move(presenter), std::move(wrapped), std::move(fail));
+}
+
+void ZPRewarded::showVideo(std::shared_ptr<UIViewController> presenter, SuccessClosure success, FailClosure fail) {
+    if (presentationPending_) {
+        // The presentation already queued answers the newest request.
+        rewardVideoSuccess = std::move(success);
+        rewardVideoFail = std::move(fail);
+        return;
+    }
+    if (!isVideoReady()) {
+        // A video still on show keeps its own closures: each request gets exactly one answer.
+        Console::line("Can't show rewarded video");
+        if (fail) fail();
+        return;
+    }
+    rewardVideoSuccess = std::move(success);
+    rewardVideoFail = std::move(fail);
+    CrashLog::log("Show Rewarded video");
+    presentationPending_ = true;
+    std::weak_ptr<ZPRewarded> weakSelf = weak_from_this();
+    std::weak_ptr<UIViewController> weakPresenter = presenter;
+    MainQueue::main().async([weakSelf, weakPresenter] {
+        if (auto self = weakSelf.lock()) self->presentVideo(weakPresenter);
+    });
+}
+
+void ZPRewarded::presentVideo(std::weak_ptr<UIViewController> weakPresenter) {
+    presentationPending_ = false;
+    if (presentationFails()) {
+        presentationFailed();
+        return;
+    }
+    auto presenter = weakPresenter.lock();
+    const auto pays = [weak = weak_from_this()] {
+        auto self = weak.lock();
+        return self && self->paysReward();
+    };
+    switch (rotation.currentAdNetwork.value()) {
+        case ZPAdNetwork::fan:
+            if (!fbBasedVideo) {
+                handleLoadFailure();
+                presentationFailed();
+                return;
+            }
+            Console::line("Show Rewarded video Facebook");
+            if (!ZPAdPanel::present(fbBasedVideo, presenter, kVideoSeconds, ZPRewardedVideoView::rewardedTexts(), pays, panel_)) presentationFailed();
+            return;
+        case ZPAdNetwork::ironSource:
+            Console::line("Show Rewarded video IronSource");
+            if (!ZPAdPanel::present(ironSourceVideo(), presenter, kVideoSeconds, ZPRewardedVideoView::rewardedTexts(), pays, panel_)) {
+                ironSourceDidFailToShow(AdError{0, "No rewarded video to show"});
+                presentationFailed();
+            }
+            return;
+        default:
+            if (!googleBasedVideo) {
+                handleLoadFailure();
+                presentationFailed();
+                return;
+            }
+            Console::line("Show Rewarded video Admob");
+            if (!ZPAdPanel::present(googleBasedVideo, presenter, kVideoSeconds, ZPRewardedVideoView::rewardedTexts(), pays, panel_)) presentationFailed();
+            return;
+    }
+}
+
+void ZPRewarded::presentationFailed() {
+    Console::line("Rewarded video failed to present");
+    FailClosure fail = std::move(rewardVideoFail);
+    rewardVideoFail = nullptr;
+    rewardVideoSuccess = nullptr;
+    if (fail) fail();
+}
+
+// ---- Shared steps of the callbacks
+
+void ZPRewarded::loadSuccess(const char* consoleLine, bool tellAvailability) {
+    adRequestInProgress = false;
+    auto delegate = rewardVideoAdDelegate.lock();
+    if (delegate) delegate->rewardVideoLoadSuccess();
+    if (delegate && tellAvailability) delegate->rewardVideoStatusDidChanged(true);
+    rotation.didLoad();
+    Console::line(consoleLine);
+}
+
+void ZPRewarded::loadFailure(const char* crashLine, const std::string& consoleLine) {
+    CrashLog::log(crashLine);
+    adRequestInProgress = false;
+    if (auto delegate = rewardVideoAdDelegate.lock()) delegate->rewardVideoLoadFailed();
+    if (GameCenterClient::isConnectedToNetwork()) handleLoadFailure();
+    Console::line(consoleLine);
+}
+
+void ZPRewarded::closing(ZPAdNetwork network) {
+    bool rewarded = false;
+    std::optional<AdReward> reward;
+    switch (network.value()) {
+        case ZPAdNetwork::fan:
+            rewarded = fbVideoWatched;
+            fbVideoWatched = false;
+            break;
+        case ZPAdNetwork::ironSource:
+            rewarded = ironSourceVideoWatched;
+            ironSourceVideoWatched = false;
+            break;
+        default:
+            rewarded = googleVideoResult.has_value();
+            reward = std::move(googleVideoResult);
+            googleVideoResult.reset();
+            break;
+    }
+    // Off screen before the closure runs, so that it finds the next video's true state; the
+    // closures are used up, so a later close cannot answer the same request twice.
+    rewardVideoIsPresenting = false;
+    ZPAdPanel::remove(panel_);
+    SuccessClosure success = std::move(rewardVideoSuccess);
+    FailClosure fail = std::move(rewardVideoFail);
+    rewardVideoSuccess = nullptr;
+    rewardVideoFail = nullptr;
+    if (rewarded) {
+        if (success) success(reward);
+    } else if (fail) {
+        fail();
+    }
+    if (network == ZPAdNetwork::fan) fbBasedVideo.reset();
+    NotificationCenter::defaultCenter().post(Notification{kDidCloseNotification, nullptr, rewarded, nullptr});
+    loadVideo();
+}
+
+void ZPRewarded::click() { HVClickAdAnalytics::shared().didClickAd(HVClickAdAnalytics::HVAdType::rewardVideo); }
+void ZPRewarded::watched() { HVClickAdAnalytics::shared().didWatchRewarded(); }
+
+// ---- AdMob
+
+void ZPRewarded::admobDidReceiveAd(const std::optional<std::string>& adapterName) {
+    CrashLog::log("Load Google Rewarded video (success)");
+    Console::line("Admob rewarded loaded: adapter name: " + adapterName.value_or("nil"));
+    loadSuccess("Google Reward based video ad is received.", true);
+}
+
+void ZPRewarded::admobDidFailToLoad(const AdError& error) {
+    loadFailure("Load Google Rewarded video (failed)", "Google rewardBasedVideoAd: didFailToLoadWithError " + error.description);
+}
+
+void ZPRewarded::admobDidOpen() {
+    CrashLog::log("Google Rewarded video DidOpen");
+    Console::line("Opened Google reward based video ad.");
+    rewardVideoIsPresenting = true;
+    if (auto delegate = rewardVideoAdDelegate.lock()) delegate->rewardVideoDidOpen();
+}
+
+void ZPRewarded::admobDidStartPlaying() {
+    CrashLog::log("Google Rewarded video DidStartPlaying");
+    Console::line("Google Reward based video ad started playing.");
+    if (auto delegate = rewardVideoAdDelegate.lock()) {
+        delegate->rewardVideoStartPlaying();
+        delegate->rewardVideoStatusDidChanged(false);
+    }
+}
+
+void ZPRewarded::admobDidRewardUser(const AdReward& reward) {
+    CrashLog::log("Google Rewarded video DidRewardUser");
+    std::string amount = std::to_string(reward.amount);
+    amount.erase(amount.find_last_not_of('0') + 1);
+    if (!amount.empty() && amount.back() == '.') amount.pop_back();
+    Console::line("Google Reward received with currency: " + reward.type + ", amount " + amount + ".");
+    googleVideoResult = reward;
+    watched();
+}
+
+void ZPRewarded::admobDidClose() {
+    CrashLog::log("Google Rewarded video DidClose");
+    Console::line("Google Reward based video ad is closed.");
+    closing(ZPAdNetwork::admob);
+}
+
+void ZPRewarded::admobWillLeaveApplication() {
+    CrashLog::log("Google Rewarded video WillLeaveApplication");
+    Console::line("Google Reward based video ad will leave application.");
+    click();
+}
+
+// ---- Audience Network
+
+void ZPRewarded::fanDidLoad() {
+    CrashLog::log("Load Facebook Rewarded video (success)");
+    loadSuccess("Facebook Reward based video ad is received.", true);
+}
+
+void ZPRewarded::fanDidFail(const AdError& error) {
+    loadFailure("Load Facebook Rewarded video (failed)", "Facebook rewardBasedVideoAd: didFailToLoadWithError " + error.description);
+}
+
+void ZPRewarded::fanWillLogImpression() {
+    rewardVideoIsPresenting = true;
+    Console::line("Facebook rewardedVideoAdWillLogImpression");
+}
+
+void ZPRewarded::fanVideoComplete() {
+    CrashLog::log("Facebook Rewarded video DidRewardUser");
+    Console::line("Facebook Reward video completed.");
+    fbVideoWatched = true;
+    watched();
+}
+
+void ZPRewarded::fanDidClick() {
+    CrashLog::log("Facebook Rewarded video DidClick");
+    Console::line("Facebook Reward based video ad clicked.");
+    click();
+}
+
+void ZPRewarded::fanWillClose() { Console::line("Facebook rewardedVideoAdWillClose"); }
+
+void ZPRewarded::fanDidClose() {
+    CrashLog::log("Facebook Rewarded video DidClose");
+    Console::line("Facebook Reward based video ad is closed.");
+    closing(ZPAdNetwork::fan);
+}
+
+// ---- IronSource
+
+void ZPRewarded::ironSourceAvailabilityChanged(bool available) {
+    if (available) {
+        CrashLog::log("Load IronSource Rewarded video (success)");
+        loadSuccess("IronSource Reward based video ad is received.", false);
+    }
+    if (auto delegate = rewardVideoAdDelegate.lock()) delegate->rewardVideoStatusDidChanged(available);
+}
+
+void ZPRewarded::ironSourceDidReceiveReward() {
+    ironSourceVideoWatched = true;
+    watched();
+}
+
+void ZPRewarded::ironSourceDidFailToShow(const AdError&) {
+    loadFailure("Load IronSource Rewarded video (failed)", "IronSource rewardBasedVideoAd: didFailToLoad");
+}
+
+void ZPRewarded::ironSourceDidOpen() {
+    CrashLog::log("IronSource Rewarded video DidOpen");
+    Console::line("Opened IronSource reward based video ad.");
+    rewardVideoIsPresenting = true;
+    if (auto delegate = rewardVideoAdDelegate.lock()) delegate->rewardVideoDidOpen();
+}
+
+void ZPRewarded::ironSourceDidStart() {
+    CrashLog::log("IronSource Rewarded video DidStartPlaying");
+    Console::line("IronSource Reward based video ad started playing.");
+    if (auto delegate = rewardVideoAdDelegate.lock()) delegate->rewardVideoStartPlaying();
+}
+
+void ZPRewarded::ironSourceDidEnd() { CrashLog::log("IronSource Rewarded video DidRewardEnd"); }
+
+void ZPRewarded::ironSourceDidClose() {
+    CrashLog::log("IronSource Rewarded video DidClose");
+    Console::line("IronSource Reward based video ad is closed.");
+    closing(ZPAdNetwork::ironSource);
+}
+
+void ZPRewarded::ironSourceDidClick() { click(); }
+
+// ---- Stand-in listener
+
+void ZPRewarded::adDidLoad(StandInAd& ad) {
+    switch (ad.network()) {
+        case AdNetworkId::AdMob: admobDidReceiveAd(std::string("StandInAdMobAdapter")); break;
+        case AdNetworkId::AudienceNetwork: fanDidLoad(); break;
+        case AdNetworkId::IronSource: ironSourceAvailabilityChanged(true); break;
+    }
+}
+
+void ZPRewarded::adDidFailToLoad(StandInAd& ad, const AdError& error) {
+    switch (ad.network()) {
+        case AdNetworkId::AdMob: admobDidFailToLoad(error); break;
+        case AdNetworkId::AudienceNetwork: fanDidFail(error); break;
+        case AdNetworkId::IronSource: ironSourceAvailabilityChanged(false); break;
+    }
+}
+
+void ZPRewarded::adWillPresent(StandInAd& ad) {
+    switch (ad.network()) {
+        case AdNetworkId::AdMob:
+            admobDidOpen();
+            admobDidStartPlaying();
+            break;
+        case AdNetworkId::AudienceNetwork: fanWillLogImpression(); break;
+        case AdNetworkId::IronSource:
+            ironSourceDidOpen();
+            ironSourceDidStart();
+            break;
+    }
+}
+
+void ZPRewarded::adWasClicked(StandInAd& ad) {
+    switch (ad.network()) {
+        case AdNetworkId::AdMob: admobWillLeaveApplication(); break;
+        case AdNetworkId::AudienceNetwork: fanDidClick(); break;
+        case AdNetworkId::IronSource: ironSourceDidClick(); break;
+    }
+}
+
+void ZPRewarded::adDidReward(StandInAd& ad, const AdReward& reward) {
+    switch (ad.network()) {
+        case AdNetworkId::AdMob: admobDidRewardUser(reward); break;
+        case AdNetworkId::AudienceNetwork: fanVideoComplete(); break;
+        case AdNetworkId::IronSource: ironSourceDidReceiveReward(); break;
+    }
+}
+
+void ZPRewarded::adWillDismiss(StandInAd& ad) {
+    switch (ad.network()) {
+        case AdNetworkId::AdMob: break;
+        case AdNetworkId::AudienceNetwork: fanWillClose(); break;
+        case AdNetworkId::IronSource: ironSourceDidEnd(); break;
+    }
+}
+
+void ZPRewarded::adDidDismiss(StandInAd& ad) {
+    switch (ad.network()) {
+        case AdNetworkId::AdMob: admobDidClose(); break;
+        case AdNetworkId::AudienceNetwork: fanDidClose(); break;
+        case AdNetworkId::IronSource: ironSourceDidClose(); break;
+    }
+}
+
+// ---- Stand-in controls
+
+std::optional<bool> ZPRewarded::standInReadiness() const {
+    if (readyOverride_) return readyOverride_;
+    UserDefaults& store = UserDefaults::standard();
+    if (!store.object(kDebugVideoReadyKey)) return std::nullopt;
+    return store.boolean(kDebugVideoReadyKey);
+}
+
+bool ZPRewarded::answerLoadFromControl() {
+    const auto ready = standInReadiness();
+    if (!ready) return false;
+    if (!*ready) {
+        for (const auto& ad : {googleBasedVideo, fbBasedVideo, ironSourceVideo()})
+            if (ad) ad->setReadyNow(false);
+        adRequestInProgress = false;
+        return true;
+    }
+    if (isPresenting()) return false;
+    if (rotation.currentAdNetwork == ZPAdNetwork::fan && !fbBasedVideo) {
+        fbBasedVideo = StandInAd::make(AdNetworkId::AudienceNetwork, AdFormat::RewardedVideo,
+                                       adKeysDelegate ? adKeysDelegate->facebookRewardVideoId() : "");
+        fbBasedVideo->listener = weak_from_this();
+    }
+    if (auto ad = currentAd()) ad->setReadyNow(true);
+    adRequestInProgress = false;
+    return true;
+}
+
+bool ZPRewarded::isPresenting() const { return rewardVideoIsPresenting || adOnShow() != nullptr; }
+
+void ZPRewarded::closeVideo(bool watchedToEnd) {
+    if (auto ad = adOnShow()) ad->close(watchedToEnd && paysReward());
+}
+
+void ZPRewarded::setVideoReadyOverride(std::optional<bool> ready) {
+    auto ad = currentAd();
+    const bool before = ad && ad->isReady();
+    readyOverride_ = ready;
+    if (!ready) {
+        // Back to real loads: nothing the control made stays loaded.
+        for (const auto& each : {googleBasedVideo, fbBasedVideo, ironSourceVideo()})
+            if (each) each->setReadyNow(false);
+        adRequestInProgress = false;
+    } else {
+        answerLoadFromControl();
+    }
+    ad = currentAd();
+    const bool now = ad && ad->isReady();
+    if (now != before) {
+        if (auto delegate = rewardVideoAdDelegate.lock()) delegate->rewardVideoStatusDidChanged(now);
+    }
 }
 
 bool ZPRewarded::paysReward() const {
@@ -49,54 +525,4 @@ bool ZPRewarded::paysReward() const {
 bool ZPRewarded::presentationFails() const {
     if (presentFailsOverride_) return *presentFailsOverride_;
     return UserDefaults::standard().boolean(kDebugPresentFailsKey);
-}
-
-void ZPRewarded::showVideo(std::shared_ptr<UIView> presentingView, Action success, Action fail) {
-    success_ = std::move(success);
-    fail_ = std::move(fail);
-    if (presenting_ || presentationPending_) return;  // the video under way answers the new actions
-    if (!isVideoReady()) {
-        Console::line("Can't show rewarded video");
-        finish(false);
-        return;
-    }
-    CrashLog::log("Show Rewarded video");
-    presentationPending_ = true;
-    MainQueue::main().async([this, presentingView] { present(presentingView); });
-}
-
-void ZPRewarded::present(std::shared_ptr<UIView> presentingView) {
-    presentationPending_ = false;
-    if (presentationFails()) {
-        Console::line("Rewarded video failed to present");
-        finish(false);
-        return;
-    }
-    presenting_ = true;
-    if (!presentingView) {
-        if (Application* app = Application::current()) presentingView = app->viewPtr();
-    }
-    if (!presentingView) return;  // nothing to draw on: closeVideo ends it
-    panel_ = std::make_shared<ZPRewardedVideoView>(presentingView->bounds(), kVideoSeconds,
-                                                   [this](bool watchedToEnd) { closeVideo(watchedToEnd); });
-    presentingView->addSubview(panel_);
-}
-
-void ZPRewarded::closeVideo(bool watchedToEnd) {
-    if (!presenting_) return;
-    presenting_ = false;
-    if (auto panel = std::move(panel_)) panel->removeFromSuperview();
-    finish(watchedToEnd && paysReward());
-}
-
-void ZPRewarded::finish(bool rewarded) {
-    Action success = std::move(success_);
-    Action fail = std::move(fail_);
-    success_ = nullptr;
-    fail_ = nullptr;
-    if (rewarded) {
-        if (success) success();
-    } else if (fail) {
-        fail();
-    }
 }

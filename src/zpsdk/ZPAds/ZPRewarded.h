@@ -1,87 +1,150 @@
-// ZPRewarded: the one shared rewarded-video manager, created on first use and kept for the life
-// of the application. Every scene asks it to preload a video when it enters its view; the board
-// asks whether a video is ready before it offers the rainbow piece or the continue, and the
-// continue offer asks it to show one.
+// ZPRewarded: the one shared rewarded-video manager. It keeps a rewarded video loaded from its
+// current network, moves on along the remote priority list when a load fails (only while
+// online), and shows a video when the game asks (the board's rainbow and continue offers). Of the
+// caller's success and failure closures exactly one runs: when the video closes (success when the
+// player earned the reward), at once when no video is ready, or when the video cannot come up. A
+// weak delegate (the game screen) hears loads, failures, opens, starts and availability changes.
+// Rewards and clicks are counted by HVClickAdAnalytics.
 //
-// This build has no ad networks yet; the manager stands in for them:
-// - Readiness: a test's setVideoReadyOverride, else the user-defaults Boolean
-//   "kZPRewardedDebugVideoReady" (absent: not ready).
-// - Showing: the "video" is a plain full-screen panel over the view with a countdown of
-//   kVideoSeconds and a close button (ZPRewardedVideoView), so the flows can be played by hand.
-//   Closed after the countdown, it pays its reward unless setVideoRewardedOverride or the
-//   user-defaults Boolean "kZPRewardedDebugVideoRewarded" (absent: true) says otherwise; closed
-//   before, it never does. Without a view to show it on (tests) the video stays "on show" until
-//   closeVideo is called.
-// - A presentation that fails: setPresentFailsOverride, else the user-defaults Boolean
-//   "kZPRewardedDebugPresentFails" (absent: false); the fail action then runs once.
-// The ad mediation layer replaces this file's implementation behind the same interface.
+// It listens to the ad objects of the three networks (the stand-in clients of AdClients, shown
+// through ZPAdPanel); the network callbacks are public, one entry point per event.
+//
+// Stand-in controls (tests and the debug popup gallery), off unless set:
+// - readiness: setVideoReadyOverride, else the user-defaults Boolean "kZPRewardedDebugVideoReady".
+//   True: every load is answered with a video at once (also before the ad services start);
+//   false: loads find no fill and a loaded video is dropped.
+// - reward: setVideoRewardedOverride, else "kZPRewardedDebugVideoRewarded" (absent: true), asked
+//   when a video is closed after its countdown.
+// - a presentation that fails: setPresentFailsOverride, else "kZPRewardedDebugPresentFails".
+// Created on first use and kept for the program's life (resetShared: tests). Main thread only.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class UIView;
-class ZPRewardedVideoView;
+#include "platform/services/AdClients.h"
+#include "zpsdk/ZPAds/ZPAdNetwork.h"
+#include "zpsdk/ZPAds/ZPRewardedVideoView.h"
 
-// Told when a rewarded video becomes available or stops being available (the game screen, so
-// that the board can offer its video booster).
+class UIViewController;
+
+// The availability listener; every operation is optional (empty by default).
 class RewardVideoAdDelegate {
 public:
     virtual ~RewardVideoAdDelegate() = default;
-    virtual void rewardVideoStatusDidChanged(bool videoAvailableNow) = 0;
+    virtual void rewardVideoLoadSuccess() {}
+    virtual void rewardVideoLoadFailed() {}
+    virtual void rewardVideoDidOpen() {}
+    virtual void rewardVideoStartPlaying() {}
+    virtual void rewardVideoStatusDidChanged(bool videoAvailableNow) {}
 };
 
-class ZPRewarded {
+class ZPRewarded : public AdListener, public std::enable_shared_from_this<ZPRewarded> {
 public:
-    using Action = std::function<void()>;
+    // The AdMob reward for AdMob videos, none for the other networks.
+    using SuccessClosure = std::function<void(const std::optional<AdReward>&)>;
+    using FailClosure = std::function<void()>;
 
+    static constexpr const char* kDidCloseNotification = "notificationZPRewardedDidClose";
     static constexpr const char* kDebugVideoReadyKey = "kZPRewardedDebugVideoReady";
     static constexpr const char* kDebugVideoRewardedKey = "kZPRewardedDebugVideoRewarded";
     static constexpr const char* kDebugPresentFailsKey = "kZPRewardedDebugPresentFails";
+    // How long the stand-in video counts down before it pays.
     static constexpr double kVideoSeconds = 5.0;
 
     static ZPRewarded& shared();
+    static bool hasShared();
+    static void resetShared();
 
-    // Receives availability changes; held weakly.
+    // Rotation state: currentAdNetwork, maximumResetNetwork, networkTurn (kind 3).
+    ZPAdNetworkRotation rotation = ZPAdNetworkRotation::forRewarded();
+    bool adRequestInProgress = false;
+    std::shared_ptr<StandInAd> googleBasedVideo;
+    std::shared_ptr<StandInAd> fbBasedVideo;
+    SuccessClosure rewardVideoSuccess;
+    FailClosure rewardVideoFail;
+    std::optional<AdReward> googleVideoResult;
+    bool fbVideoWatched = false;
+    bool ironSourceVideoWatched = false;
     std::weak_ptr<RewardVideoAdDelegate> rewardVideoAdDelegate;
+    bool rewardVideoIsPresenting = false;
 
-    ZPRewarded() = default;
+    ZPAdNetwork currentAdNetwork() const { return rotation.currentAdNetwork; }
+
+    ZPRewarded();
     virtual ~ZPRewarded();
     ZPRewarded(const ZPRewarded&) = delete;
     ZPRewarded& operator=(const ZPRewarded&) = delete;
 
-    // Whether a rewarded video is ready to show.
     virtual bool isVideoReady();
-    // Asks for a rewarded video unless one is already ready; reports nothing back.
+    virtual void handleLoadFailure();
     virtual void loadVideo();
-    // Shows a video over the presenting view (none: the running application's view). Both actions
-    // replace any earlier ones, and exactly one of them runs, once: with no video ready it prints
-    // "Can't show rewarded video" and the fail action runs at once; otherwise the video comes up
-    // at the next turn of the main queue, and when it closes the success action runs if it paid
-    // its reward, else the fail action (also when the presentation fails).
-    virtual void showVideo(std::shared_ptr<UIView> presentingView, Action success, Action fail);
+    // From the given controller, else the top-most one. A success closure that takes no argument
+    // is accepted too.
+    virtual void showVideo(std::shared_ptr<UIViewController> presenter, SuccessClosure success, FailClosure fail);
+    void showVideo(std::shared_ptr<UIViewController> presenter, std::function<void()> success, FailClosure fail);
 
-    // A video is on show (between its presentation and its close).
-    bool isPresenting() const { return presenting_; }
-    // Closes the video on show; watchedToEnd: the countdown had run out. Nothing without one.
+    // ---- Network callbacks.
+    void admobDidReceiveAd(const std::optional<std::string>& adapterName);
+    void admobDidFailToLoad(const AdError& error);
+    void admobDidOpen();
+    void admobDidStartPlaying();
+    void admobDidRewardUser(const AdReward& reward);
+    void admobDidClose();
+    void admobWillLeaveApplication();
+    void fanDidLoad();
+    void fanDidFail(const AdError& error);
+    void fanWillLogImpression();
+    void fanVideoComplete();
+    void fanDidClick();
+    void fanWillClose();
+    void fanDidClose();
+    void ironSourceAvailabilityChanged(bool available);
+    void ironSourceDidReceiveReward();
+    void ironSourceDidFailToShow(const AdError& error);
+    void ironSourceDidOpen();
+    void ironSourceDidStart();
+    void ironSourceDidEnd();
+    void ironSourceDidClose();
+    void ironSourceDidClick();
+
+    void adDidLoad(StandInAd& ad) override;
+    void adDidFailToLoad(StandInAd& ad, const AdError& error) override;
+    void adWillPresent(StandInAd& ad) override;
+    void adWasClicked(StandInAd& ad) override;
+    void adDidReward(StandInAd& ad, const AdReward& reward) override;
+    void adWillDismiss(StandInAd& ad) override;
+    void adDidDismiss(StandInAd& ad) override;
+
+    // ---- Stand-in controls.
+    // A video is on show, from its presentation to its close.
+    bool isPresenting() const;
+    // Closes the video on show; watchedToEnd: its countdown ran out. Nothing without one.
     void closeVideo(bool watchedToEnd);
-
-    // How often loadVideo was called, and how many of those calls asked for a video.
-    int loadVideoCalls() const { return loadVideoCalls_; }
-    int loadRequests() const { return loadRequests_; }
-
-    // Tests decide here; none goes back to the user-defaults settings. A change of readiness is
-    // reported to the delegate.
+    // A change of readiness is reported to the delegate.
     void setVideoReadyOverride(std::optional<bool> ready);
     void setVideoRewardedOverride(std::optional<bool> rewarded) { rewardedOverride_ = rewarded; }
     void setPresentFailsOverride(std::optional<bool> fails) { presentFailsOverride_ = fails; }
+    // How often loadVideo was called, and how many of those calls found no video ready.
+    int loadVideoCalls() const { return loadVideoCalls_; }
+    int loadRequests() const { return loadRequests_; }
     void resetCounters() { loadVideoCalls_ = loadRequests_ = 0; }
 
 private:
-    void present(std::shared_ptr<UIView> presentingView);
-    // Runs the stored success or fail action once and forgets both.
-    void finish(bool rewarded);
+    void setUp();
+    void presentVideo(std::weak_ptr<UIViewController> presenter);
+    void presentationFailed();
+    void loadSuccess(const char* consoleLine, bool tellAvailability);
+    void loadFailure(const char* crashLine, const std::string& consoleLine);
+    void closing(ZPAdNetwork network);
+    void click();
+    void watched();
+    std::shared_ptr<StandInAd> currentAd() const;
+    std::shared_ptr<StandInAd> adOnShow() const;
+    std::optional<bool> standInReadiness() const;
+    // Applies the readiness control to the current network; true when it answered the load.
+    bool answerLoadFromControl();
     bool paysReward() const;
     bool presentationFails() const;
 
@@ -90,9 +153,6 @@ private:
     std::optional<bool> presentFailsOverride_;
     int loadVideoCalls_ = 0;
     int loadRequests_ = 0;
-    Action success_;
-    Action fail_;
-    bool presenting_ = false;
-    bool presentationPending_ = false;  // queued for the next turn of the main queue
-    std::shared_ptr<ZPRewardedVideoView> panel_;
+    bool presentationPending_ = false;
+    std::weak_ptr<ZPRewardedVideoView> panel_;
 };

@@ -9,8 +9,17 @@
 #include "platform/scene/SKSpriteNode.h"
 #include "platform/scene/UITouch.h"
 
+ZPRewardedVideoView::Texts ZPRewardedVideoView::rewardedTexts() { return Texts{}; }
+
+ZPRewardedVideoView::Texts ZPRewardedVideoView::interstitialTexts() {
+    return {"Advertisement", "The game goes on when you close the ad", "Close the ad to go on"};
+}
+
 ZPRewardedVideoView::ZPRewardedVideoView(CGRect frame, double seconds, CloseAction onClose)
-    : UIView(frame), secondsLeft_(seconds), onClose_(std::move(onClose)) {}
+    : ZPRewardedVideoView(frame, seconds, std::move(onClose), rewardedTexts()) {}
+
+ZPRewardedVideoView::ZPRewardedVideoView(CGRect frame, double seconds, CloseAction onClose, Texts texts)
+    : UIView(frame), secondsLeft_(seconds), texts_(std::move(texts)), onClose_(std::move(onClose)) {}
 
 CGPoint ZPRewardedVideoView::closeButtonCenter() const {
     return {bounds().size.width - kCloseButtonInset, kCloseButtonInset};
@@ -42,7 +51,7 @@ void ZPRewardedVideoView::updateTexts() {
         countdown_->setFontName("DejaVuSans-Bold");  // the display font has no check mark
         countdown_->setText(std::string("\u2713"));
     }
-    hint_->setText(whole > 0 ? "Close now and there is no reward" : "Reward earned: close the video");
+    hint_->setText(whole > 0 ? texts_.waitingHint : texts_.doneHint);
 }
 
 SKNodePtr ZPRewardedVideoView::drawingNode() {
@@ -54,7 +63,7 @@ SKNodePtr ZPRewardedVideoView::drawingNode() {
     root_->addChild(backdrop);
 
     auto title = SKLabelNode::withFontNamed("DejaVuSans-Bold");
-    title->setText("Rewarded video");
+    title->setText(texts_.title);
     title->setFontSize(std::round(size.width * 0.06));
     title->setFontColor(UIColor(1, 1, 1, 0.85f));
     title->setPosition({size.width / 2, size.height * 0.62});

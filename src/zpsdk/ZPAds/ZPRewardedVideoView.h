@@ -1,11 +1,13 @@
-// ZPRewardedVideoView: the stand-in "rewarded video", a plain full-screen panel laid over the
-// scene view with a countdown and a close button. It takes every touch while it is up; a tap on
+// ZPRewardedVideoView: what a stand-in ad looks like on screen (a rewarded video or an
+// interstitial), a plain full-screen panel laid over the scene view with a countdown and a close
+// button. It takes every touch while it is up; a tap on
 // the close button tells the owner, with whether the countdown had run out. The countdown runs on
 // the host's frames. Owned by its superview (and by the rewarded-video manager while on show).
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/app/UIView.h"
 
@@ -18,7 +20,16 @@ public:
     static constexpr double kCloseButtonRadius = 30;
     static constexpr double kCloseButtonInset = 56;  // from the top and right edges to its centre
 
+    struct Texts {
+        std::string title = "Rewarded video";
+        std::string waitingHint = "Close now and there is no reward";
+        std::string doneHint = "Reward earned: close the video";
+    };
+    static Texts rewardedTexts();
+    static Texts interstitialTexts();
+
     ZPRewardedVideoView(CGRect frame, double seconds, CloseAction onClose);
+    ZPRewardedVideoView(CGRect frame, double seconds, CloseAction onClose, Texts texts);
 
     double secondsLeft() const { return secondsLeft_; }
     // The close button's centre in this view's points (origin top left, y down).
@@ -33,6 +44,7 @@ private:
     void updateTexts();
 
     double secondsLeft_;
+    Texts texts_;
     CloseAction onClose_;
     SKNodePtr root_;
     std::shared_ptr<SKLabelNode> countdown_;
