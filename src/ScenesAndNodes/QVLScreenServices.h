@@ -3,11 +3,14 @@
 // Facebook login, the rating, the privacy page and the share sheet. The screens call only this;
 // those layers install their own implementation (install) as they arrive.
 //
-// The built-in one is the least each service can be: the play counter ("userKeyPlayCount")
-// counts and the continuation runs at once (no rating prompt); interstitials are never shown, so
-// their continuations run at once; score reports, leaderboards and the privacy page are one
-// console line each; nobody is logged in to Facebook and a login fails; the share sheet writes
-// the picture as a PNG below the player's data folder and says where.
+// The built-in one is the least each service can be: the play counter and the rating go through
+// the app client and the rating prompter; interstitials are never shown, so
+// their continuations run at once; score reports and leaderboards are one console line each;
+// the privacy page and the background cover go through the game view controller (the page is
+// one console line without it); Facebook goes through the account manager (logged in while the platform
+// client holds a token and a profile); the share sheet is the system's sheet on the top-most
+// view controller (its "Post" keeps the picture as kShareFileName below the player's data
+// folder), and with no controller on screen the picture is written there at once.
 #pragma once
 
 #include <functional>
@@ -40,12 +43,12 @@ public:
     virtual void increasePlayCountAndAskRating(Continuation continuation);
     // "button_selected" with "buttonName".
     virtual void logButtonSelected(const std::string& buttonName);
-    // The store's review page; posts "notificationUserRateApp".
+    // The rating prompter's rating (the system review request, then the store's review page).
     virtual void rateApp();
     // The in-app web page "<name>.html" on the root view controller.
     virtual void presentWebPage(const std::string& pageName);
     // The shell's "Please wait..." cover laid over the view in the background, if it is there.
-    virtual void removeBackgroundOverlay() {}
+    virtual void removeBackgroundOverlay();
     // The share sheet of the Facebook service with the text and either the picture or the link.
     virtual void presentShareSheet(const std::string& initialText, const UIImage* image,
                                    const std::optional<std::string>& link);
@@ -67,7 +70,8 @@ public:
     virtual bool isFacebookLoggedIn();
     virtual void logInFacebook(LoginCompletion completion);
     // The score picture drawn from the share layout (the best stamp count over the screenshot);
-    // none when there is no layout, and the screenshot itself is shared.
+    // none when there is no layout or nothing to draw with (no running host), and the
+    // screenshot itself is shared.
     virtual std::optional<UIImage> renderSharePicture(int score, const UIImage& screenshot);
 
     // The file the built-in share sheet writes.

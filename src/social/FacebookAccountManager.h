@@ -1,34 +1,29 @@
-// The Facebook account as the rest of the game sees it: the signed-in player's profile with its
-// cloud record, and the delegate that hears about logins and account switches. The social
-// subsystem installs the real manager; until then the shared one is the default, with nobody
-// logged in, and tests install their own to drive logins.
+// FacebookAccountManager: the one shared object that joins the player's Facebook login to the
+// cloud sign-in and to the player's record in the cloud database. It holds the signed-in
+// player's profile, the profile an account switch replaced and the friends list, tells its
+// delegate (the player data) about first logins, account switches, same-account refreshes and
+// logouts, and posts "FacebookAccountManagerLoginStatusDidChangeNotification" after each login
+// and logout.
+//
+// Ownership: the manager owns the profiles it holds; the delegate is held weakly; closures handed
+// to the platform clients hold the manager weakly and do nothing once it is gone. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/foundation/Value.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/CloudDatabase.h"
+#include "platform/services/FacebookPlatform.h"
+#include "social/UserProfile.h"
 
-// One Facebook user with a cloud record.
-class UserProfile {
-public:
-    virtual ~UserProfile() = default;
+class UIViewController;
 
-    std::string facebookId;
-    // True when the player's cloud record did not exist when its data was loaded.
-    bool isNewAccount = false;
-    // The record's "data" children ("beststamp_classic", "beststamp_relax"): empty when the record
-    // or its data is missing, null before the first load.
-    DictionaryPtr firebaseData;
-
-    // Writes every entry of firebaseData to the cloud record, then the Facebook id. The real
-    // profile talks to the cloud database; this base writes nothing.
-    virtual void saveCloudData() {}
-};
-using UserProfilePtr = std::shared_ptr<UserProfile>;
-
-// Calls arrive on the main thread. The manager calls logIn or switchToOtherAccount once the new
-// profile's cloud data has loaded, and saves that profile's cloud data itself afterwards.
+// Calls arrive on the main thread. LogInAccount or SwitchToOtherAccount follow the arrival of the
+// new profile's cloud record; the manager saves that profile's cloud data itself afterwards.
 class FacebookAccountManagerDelegate {
 public:
     virtual ~FacebookAccountManagerDelegate() = default;
@@ -41,39 +36,84 @@ public:
 inline constexpr const char* kFacebookAccountManagerLoginStatusDidChangeNotification =
     "FacebookAccountManagerLoginStatusDidChangeNotification";
 
-class FacebookAccountManager {
-public:
-    virtual ~FacebookAccountManager() = default;
+// The outcome of the login dialog as the caller of logIn hears it.
+struct FacebookLoginError {
+    std::string domain;
+    int code = 0;
+    std::string localizedDescription;
+};
 
-    // The installed manager, or the default one with nobody logged in.
-    static FacebookAccountManager& shared() {
-        auto& slot = sharedSlot();
-        if (!slot) slot = std::make_shared<FacebookAccountManager>();
-        return *slot;
-    }
-    // Installs a manager (null: back to the nobody-logged-in default). The delegate moves over to
-    // the new manager, so whoever listened before keeps listening.
-    static void install(std::shared_ptr<FacebookAccountManager> manager) {
-        auto& slot = sharedSlot();
-        std::weak_ptr<FacebookAccountManagerDelegate> delegate;
-        if (slot) delegate = slot->delegate_;
-        slot = manager ? std::move(manager) : std::make_shared<FacebookAccountManager>();
-        slot->delegate_ = delegate;
-    }
+class FacebookAccountManager : public std::enable_shared_from_this<FacebookAccountManager> {
+public:
+    using LoginCompletion = std::function<void(const std::optional<FacebookLoginError>& error)>;
+    using FriendsCompletion = std::function<void(bool complete)>;
+
+    static constexpr int kCancelledCode = 1001;
+    static constexpr const char* kCancelledText = "Request cancelled!";
+    static constexpr const char* kErrorDomain = "Error!";
+    static constexpr const char* kErrorText = "Processing Error. Please try again!";
+    static constexpr const char* kFriendsPath = "me/friends";
+    static constexpr const char* kFriendsFields = "id,name,first_name,middle_name,last_name,picture";
+
+    // All fields empty; ref is the default database's root. start() does the rest of the set-up.
+    FacebookAccountManager();
+    virtual ~FacebookAccountManager();
+    FacebookAccountManager(const FacebookAccountManager&) = delete;
+    FacebookAccountManager& operator=(const FacebookAccountManager&) = delete;
+
+    // The shared manager, created and started on first use.
+    static FacebookAccountManager& shared();
+    // Installs a manager as the shared one, as it is (not started); null: a fresh started one.
+    // The delegate moves over to the new manager, so whoever listened before keeps listening.
+    static void install(std::shared_ptr<FacebookAccountManager> manager);
+    // Who presents the login dialog (the game's root view controller, once it exists).
+    static void setLoginPresenter(std::weak_ptr<UIViewController> presenter);
+
+    // Profile refresh on token changes, the token and profile observers, and a sign-in when the
+    // platform still holds a token from an earlier login. Once.
+    void start();
+
+    void logIn(LoginCompletion completion);
+    void signIn(const FacebookPlatform::AccessToken& accessToken, const std::optional<FacebookPlatform::Profile>& profile);
+    void setMyProfile(const UserProfilePtr& profile);
+    // Loads myFriends unless it is loaded; true: the list is complete, false: the request failed.
+    // One request at a time: a call while one runs replaces the waiting completion.
+    void fetchFriends(FriendsCompletion completion = nullptr);
+    void logOut();
+
+    void accessTokenChangedWithNotification(const Notification& notification);
+    void currentProfileChangedWithNotification(const Notification&) {}
 
     // The signed-in player's profile; null while logged out.
-    virtual UserProfilePtr myProfile() const { return nullptr; }
+    virtual UserProfilePtr myProfile() const { return myProfile_; }
+    UserProfilePtr oldProfile() const { return oldProfile_; }
+    // None: not loaded yet.
+    const std::optional<std::vector<UserProfilePtr>>& myFriends() const { return myFriends_; }
+    bool isFetchingFriends() const { return fetchFriendsDataCompleteBlock_.has_value(); }
+    const DatabaseReference& ref() const { return ref_; }
 
     std::shared_ptr<FacebookAccountManagerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<FacebookAccountManagerDelegate> delegate) {
-        delegate_ = std::move(delegate);
-    }
+    void setDelegate(std::weak_ptr<FacebookAccountManagerDelegate> delegate) { delegate_ = std::move(delegate); }
 
 private:
-    static std::shared_ptr<FacebookAccountManager>& sharedSlot() {
-        static std::shared_ptr<FacebookAccountManager> slot;
-        return slot;
-    }
+    static std::shared_ptr<FacebookAccountManager>& sharedSlot();
+    static void handleLoginResult(const std::optional<FacebookPlatform::LoginResult>& result,
+                                  const std::optional<FacebookPlatform::Error>& error, const LoginCompletion& completion);
+    void accessTokenChanged(const Notification& notification);
+    void completeLogin(const UserProfilePtr& profile);
+    void handleFriendsResponse(const Value& result, const std::optional<FacebookPlatform::Error>& error,
+                               const std::string& requestedFor);
+    void finishFriends(bool complete);
 
+    DatabaseReference ref_;
     std::weak_ptr<FacebookAccountManagerDelegate> delegate_;
+    std::optional<FriendsCompletion> fetchFriendsDataCompleteBlock_;
+    std::optional<std::vector<UserProfilePtr>> myFriends_;
+    UserProfilePtr myProfile_;
+    UserProfilePtr oldProfile_;
+
+    bool started_ = false;
+    bool loggingOut_ = false;
+    NotificationCenter::Token tokenObserver_ = 0;
+    NotificationCenter::Token profileObserver_ = 0;
 };

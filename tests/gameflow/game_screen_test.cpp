@@ -292,7 +292,7 @@ TEST_F(GameScreenTest, TheEndOfAGameReportsAndLogsThenWaitsForTheInterstitialBef
     Analytics::clearRecorded();
     game->boardDidLose();
     EXPECT_EQ(linesWith("========= GAME OVER ==========="), 1u);
-    EXPECT_EQ(linesWith("leaderboard: report 4 stamps of classic"), 1u);
+    EXPECT_EQ(linesWith("report: 4 - onkey: com.quorvel.puzzle.totalstamp"), 1u);
     EXPECT_FALSE(loadBoardInfo(QVLGameMode::classic));
     EXPECT_FALSE(Analytics::recordedNames().empty()) << "the game-end events";
     EXPECT_EQ(QVLUserData::shared().bestStamp(QVLGameMode::classic), 4) << "the final count is the record";
