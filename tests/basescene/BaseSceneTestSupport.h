@@ -20,6 +20,7 @@
 #include "support/Scratch.h"
 #include "zpsdk/NewGame_MoreGames/HVMoreGamesNode.h"
 #include "zpsdk/NewGame_MoreGames/HVMoreGamesPopup.h"
+#include "zpsdk/HVAppConfig.h"
 #include "zpsdk/NewGame_MoreGames/HVNewGameGifNode.h"
 #include "zpsdk/NewGame_MoreGames/HVNewGameNode.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
@@ -68,7 +69,7 @@ protected:
 
     static void setGifEntry(const char* value) {
         Dictionary d;
-        d.set("Quorvel_NewGameGif", value);
+        d.set(HVAppConfig::keyName(HVAppConfig::Key::NewGameGif), value);
         RemoteConfig::shared().setDefaults(d);
     }
 

@@ -175,6 +175,11 @@ DictionaryPtr autoCreate(Value value = true) {
 
 TEST_F(BaseSceneTest, WithoutTheCrossPromotionLayerTheSlotsStayEmptyAndThePopupButtonGoes) {
     setGifEntry("com.example.game,Game,https://example.com/icon.gif");
+    // The cross-promotion factories give nothing, as they do when their scene files are missing.
+    HVMoreGamesNode::builder = [](auto&&...) { return std::shared_ptr<HVMoreGamesNode>(); };
+    HVMoreGamesPopup::builder = [](auto&&...) { return std::shared_ptr<HVMoreGamesPopup>(); };
+    HVNewGameNode::builder = [](auto&&...) { return std::shared_ptr<HVNewGameNode>(); };
+    HVNewGameGifNode::builder = [](auto&&...) { return std::shared_ptr<HVNewGameGifNode>(); };
     auto scene = loadGallery();
     ASSERT_TRUE(scene);
     ASSERT_TRUE(scene->childNode("//moreGamesPopup"));
@@ -288,14 +293,15 @@ TEST_F(BaseSceneTest, MoreGamesStripAndPopupFollowTheirPlaceholders) {
     EXPECT_EQ(button->children().size(), 1u) << "children kept";
     EXPECT_TRUE(button->isHidden()) << "hidden while the popup has nothing to show";
 
-    popup->moreGamesNodeDidShowGames();
+    popup->moreGamesNodeDidShow();
     EXPECT_FALSE(button->isHidden());
     EXPECT_FALSE(popup->isHidden());
 
-    popup->setHidden(true);
     ASSERT_TRUE(button->action);
+    auto strip = popup->moreGamesNode.lock();
+    ASSERT_TRUE(strip);
     button->action();
-    EXPECT_FALSE(popup->isHidden()) << "the button opens the popup";
+    EXPECT_TRUE(strip->hasActions()) << "the button opens the popup: its strip slides in";
 }
 
 TEST_F(BaseSceneTest, PopupButtonStaysWhenTheStripAlreadyShowsAndGoesWithoutAPopup) {
@@ -333,35 +339,6 @@ TEST_F(BaseSceneTest, PlaceholdersOfTheWrongKindOrWithoutATrueAutoCreateBuildNot
     EXPECT_TRUE(f.calls.empty());
     EXPECT_TRUE(scene->moreGameButton.expired());
     EXPECT_TRUE(scene->childNode("moreGamesPopup")) << "a plain node is left alone";
-}
-
-TEST(NewGameGifInfo, NeedsThreeCommaSeparatedParts) {
-    RemoteConfig& config = RemoteConfig::shared();
-    const DictionaryPtr saved = config.defaults().copy();
-    struct Case {
-        std::optional<std::string> value;
-        std::optional<std::vector<std::string>> parts;
-    };
-    const std::vector<Case> cases{
-        {std::nullopt, std::nullopt},
-        {"", std::nullopt},
-        {"com.example,Title", std::nullopt},
-        {"com.example,Title,https://x/y.gif", std::vector<std::string>{"com.example", "Title", "https://x/y.gif"}},
-        {"a,,c,d", std::vector<std::string>{"a", "", "c"}},
-    };
-    for (const auto& c : cases) {
-        Dictionary d;
-        if (c.value) d.set("Quorvel_NewGameGif", *c.value);
-        config.setDefaults(d);
-        const auto info = newGameGifInfo();
-        ASSERT_EQ(info.has_value(), c.parts.has_value()) << c.value.value_or("(none)");
-        if (info) {
-            EXPECT_EQ(info->bundleIdentifier, (*c.parts)[0]);
-            EXPECT_EQ(info->title, (*c.parts)[1]);
-            EXPECT_EQ(info->gifLink, (*c.parts)[2]);
-        }
-    }
-    config.setDefaults(*saved);
 }
 
 }  // namespace

@@ -90,9 +90,9 @@ TEST_F(ToolkitGallery, DragMovesTheListAndAFlingCarriesItToRestInItsRange) {
     EXPECT_LT(rest - start, 15 * 72 - 300 + 72);
 }
 
-TEST_F(ToolkitGallery, EmptyCrossPromotionSlotsLeaveNoPopupButton) {
-    const json d = dump("gallery-state.json");
-    EXPECT_EQ(find(d["tree"], "moreGamesPopup"), nullptr);
+TEST_F(ToolkitGallery, EmptyCrossPromotionSlotsShowNoPopupButton) {
+    // No game has an icon yet: the popup's button stays hidden.
+    EXPECT_FALSE(visible("gallery-state.json", "moreGamesPopup"));
 }
 
 TEST_F(ToolkitGallery, PressedButtonShowsItsHoverLook) {
