@@ -113,13 +113,17 @@ TEST_F(FriendsTest, OddRepliesAndErrors) {
         {"entry without id", friendsReply({Value(Dictionary::make()), entry("101", "Ada Fenwick")}), std::nullopt, true, 1u, nullptr},
         {"only entries without id", friendsReply({Value(Dictionary::make())}), std::nullopt, true, 0u, nullptr},
     };
-    for (const Case& c : cases) {
+    // A completion left waiting (the reply that is not a map) is answered by a later case's
+    // request, so every case's answer outlives the loop.
+    std::optional<bool> answers[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.what);
         setReply(c.result, c.error);
         forgetFriends();
         Console::clear();
-        std::optional<bool> answer;
-        manager().fetchFriends([&](bool ok) { answer = ok; });
+        std::optional<bool>& answer = answers[i];
+        manager().fetchFriends([&answer](bool ok) { answer = ok; });
         drainAll();
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(manager().myFriends() ? std::optional<size_t>(manager().myFriends()->size()) : std::nullopt, c.friendsAfter);
