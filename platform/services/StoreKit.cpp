@@ -6,6 +6,7 @@
 #include "platform/scene/SKLabelNode.h"
 #include "platform/scene/SKShapeNode.h"
 #include "platform/scene/UITouch.h"
+#include "platform/services/GameKit.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ void SKStoreProductViewController::loadView() {
 
 bool URLOpener::open(const std::string& address) {
     openedAddresses().push_back(address);
+    // The game service's own page stands in for its application.
+    if (address.rfind("gamecenter:", 0) == 0) return GameKit::openGameCenterURL(address);
     Console::line("open URL: " + address);
     return true;
 }

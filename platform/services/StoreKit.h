@@ -3,7 +3,8 @@
 //   - SKStoreReviewController::requestReview writes one console line and counts the request;
 //   - SKStoreProductViewController is a full-screen page that shows the product identifier with a
 //     close button, and tells its delegate when the player closes it;
-//   - URLOpener::open writes the address on the console and records it.
+//   - URLOpener::open writes the address on the console and records it ("gamecenter:" ones open
+//     the game service's own page).
 // Tests read and clear what was recorded. Main thread only.
 #pragma once
 
@@ -56,6 +57,7 @@ private:
 namespace URLOpener {
 
 // Records the address and writes "open URL: <address>"; true (the stand-in can open anything).
+// The game service's "gamecenter:" addresses open its own page instead.
 bool open(const std::string& address);
 const std::vector<std::string>& opened();
 void clearOpened();

@@ -83,7 +83,6 @@ protected:
         FrameClock::reset(0);
         MainQueue::main().clear();
         GameCenterClient::resetSharedInstance();
-        GameCenterClient::setURLOpener(nullptr);
         GameKit::reset();
         GKMatchmaker::shared().reset();
         NetworkReachability::setReachable(true);

@@ -1,7 +1,8 @@
 // The Game Center views, banners, the page address, score reports and score and leaderboard loads.
-#include "gamecenter/GameCenterTestSupport.h"
-
 #include <filesystem>
+
+#include "gamecenter/GameCenterTestSupport.h"
+#include "platform/services/StoreKit.h"
 
 namespace {
 
@@ -87,23 +88,17 @@ TEST_F(GameCenterTest, ShowRefusesWhenTheControllerIsGoneOrNoClientExists) {
 }
 
 TEST_F(GameCenterTest, GameCenterPageOpensOnlyWithACompletion) {
-    std::vector<std::string> opened;
-    GameCenterClient::setURLOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    URLOpener::clearOpened();
     GameCenterClient::showGameCenterAuthentication();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(URLOpener::opened().empty());
 
     std::optional<bool> answer;
     GameCenterClient::showGameCenterAuthentication([&](bool ok) { answer = ok; });
-    EXPECT_EQ(opened, std::vector<std::string>{"gamecenter:"});
+    EXPECT_EQ(URLOpener::opened(), std::vector<std::string>{"gamecenter:"});
     EXPECT_EQ(answer, true);
-
-    GameCenterClient::setURLOpener(nullptr);  // the service's own page answers its address
-    answer.reset();
-    GameCenterClient::showGameCenterAuthentication([&](bool ok) { answer = ok; });
-    EXPECT_EQ(answer, true);
+    EXPECT_TRUE(Console::contains("GameKit: opened the Game Center page (gamecenter:)"))
+        << "the service's own page answers its address";
+    URLOpener::clearOpened();
 }
 
 TEST_F(GameCenterTest, CustomBannerNeedsASignedInPlayer) {

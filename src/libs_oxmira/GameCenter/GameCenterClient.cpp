@@ -6,6 +6,7 @@
 #include "libs_oxmira/GameCenter/GameCenterPresenter.h"
 #include "platform/foundation/Console.h"
 #include "platform/services/NetworkReachability.h"
+#include "platform/services/StoreKit.h"
 
 // Sections: the shared instance | sign-in and the connection timer | views and banners | scores |
 // achievements | matches | messages and checks
@@ -22,11 +23,6 @@ std::shared_ptr<GameCenterClient>& sharedSlot() {
 std::weak_ptr<GameCenterPresenter>& delegateSlot() {
     static std::weak_ptr<GameCenterPresenter> controller;
     return controller;
-}
-
-GameCenterClient::URLOpener& urlOpener() {
-    static GameCenterClient::URLOpener opener;
-    return opener;
 }
 
 void print(Kind kind) { GameCenterClient::printDebugMessage(GameCenterClientError::message(kind)); }
@@ -93,7 +89,6 @@ void GameCenterClient::setDebugMode(bool on) {
     if (auto self = sharedSlot()) self->debugModeGetSet = on;
 }
 
-void GameCenterClient::setURLOpener(URLOpener opener) { urlOpener() = std::move(opener); }
 
 void GameCenterClient::resetSharedInstance() {
     sharedSlot().reset();
@@ -246,7 +241,7 @@ void GameCenterClient::showCustomBanner(const std::string& title, const std::str
 void GameCenterClient::showGameCenterAuthentication(BoolCompletion completion) {
     if (!completion) return;
     const std::string url = "gamecenter:";
-    completion(urlOpener() ? urlOpener()(url) : GameKit::openGameCenterURL(url));
+    completion(URLOpener::open(url));
 }
 
 // ---- Scores ------------------------------------------------------------------------------------

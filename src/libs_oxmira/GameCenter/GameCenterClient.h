@@ -101,9 +101,6 @@ public:
     static void printDebugMessage(const std::string& message);
     static void reportClientError(const GameCenterClientError& error);
 
-    // How the client opens an address ("gamecenter:"); null: the game service's own handler.
-    using URLOpener = std::function<bool(const std::string& url)>;
-    static void setURLOpener(URLOpener opener);
 
     // Drops the shared instance, its timer and its observer (tests only).
     static void resetSharedInstance();
