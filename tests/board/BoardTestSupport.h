@@ -21,7 +21,7 @@
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/Scratch.h"
-#include "support/PieceRecords.h"
+#include "support/ShapeRecords.h"
 #include "support/ScratchWorld.h"
 #include "support/Sounds.h"
 #include "platform/scene/Resources.h"

@@ -16,7 +16,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
-#include "support/PieceRecords.h"
+#include "support/ShapeRecords.h"
 #include "support/Scratch.h"
 #include "support/ScratchWorld.h"
 

@@ -13,7 +13,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/scene/SKAction.h"
 #include "player/QVLBoardConst.h"
-#include "support/PieceRecords.h"
+#include "support/ShapeRecords.h"
 
 inline std::string textureName(const SKTexturePtr& t) { return t ? t->name() : "(none)"; }
 
