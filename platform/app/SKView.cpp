@@ -37,6 +37,36 @@ void SKView::presentScene(std::shared_ptr<SKScene> scene) {
     scene_->didMoveToView(this);
 }
 
+void SKView::presentScene(std::shared_ptr<SKScene> scene, const SKTransition& transition) {
+    std::shared_ptr<SKScene> old = scene_;
+    presentScene(std::move(scene));
+    if (transition.duration <= 0 || transition.kind != SKTransition::Kind::moveIn) {
+        transition_.reset();
+        outgoing_.reset();
+        return;
+    }
+    outgoing_ = old != scene_ ? std::move(old) : nullptr;
+    transition_ = transition;
+    transitionStart_ = FrameClock::now();
+}
+
+bool SKView::isInTransition() const {
+    return transition_ && FrameClock::now() - transitionStart_ < transition_->duration;
+}
+
+CGPoint SKView::transitionOffset() const {
+    if (!isInTransition()) return {};
+    const double left = 1 - std::clamp((FrameClock::now() - transitionStart_) / transition_->duration, 0.0, 1.0);
+    // Pixels, y down: the scene starts a whole view away against its direction of travel.
+    switch (transition_->direction) {
+    case SKTransitionDirection::right: return {-left * pixelW_, 0};
+    case SKTransitionDirection::left: return {left * pixelW_, 0};
+    case SKTransitionDirection::up: return {0, left * pixelH_};
+    case SKTransitionDirection::down: return {0, -left * pixelH_};
+    }
+    return {};
+}
+
 void SKView::setFrame(CGRect f) {
     UIView::setFrame(f);
     if (scene_ && scene_->scaleMode() == SKSceneScaleMode::ResizeFill) scene_->setSize(f.size);
@@ -117,10 +147,27 @@ bool SKView::render() {
     if (!scene_ || pixelW_ <= 0 || pixelH_ <= 0) return false;
     if (!renderer_) renderer_ = std::make_unique<Renderer>();
     renderer_->setShaderTime(FrameClock::now());
-    renderer_->render(*scene_, sceneToPixels(), pixelW_, pixelH_, scene_->backgroundColor(),
-                      pixelsPerPoint());
-    drawCalls_ = static_cast<size_t>(std::max(0, renderer_->drawCalls()));
-    renderStats_ = renderer_->stats();
+    drawCalls_ = 0;
+    renderStats_ = RenderStats{};
+    const CGPoint offset = transitionOffset();
+    const bool moving = offset.x != 0 || offset.y != 0;
+    if (!moving) {
+        transition_.reset();
+        outgoing_.reset();
+    }
+    if (moving && outgoing_) {
+        const CGAffineTransform toPixels =
+            sceneToViewTransform(outgoing_->size(), outgoing_->anchorPoint(), outgoing_->scaleMode(), bounds().size)
+                .then(CGAffineTransform::scale(pixelW_ / std::max<CGFloat>(1, bounds().size.width),
+                                               pixelH_ / std::max<CGFloat>(1, bounds().size.height)));
+        renderer_->render(*outgoing_, toPixels, pixelW_, pixelH_, outgoing_->backgroundColor(), pixelsPerPoint());
+        drawCalls_ += static_cast<size_t>(std::max(0, renderer_->drawCalls()));
+        renderStats_ += renderer_->stats();
+    }
+    renderer_->render(*scene_, sceneToPixels().then(CGAffineTransform::translation(offset.x, offset.y)), pixelW_,
+                      pixelH_, scene_->backgroundColor(), pixelsPerPoint(), !(moving && outgoing_));
+    drawCalls_ += static_cast<size_t>(std::max(0, renderer_->drawCalls()));
+    renderStats_ += renderer_->stats();
     renderOverlays(*this);
     return true;
 }

@@ -35,6 +35,7 @@
 #include "platform/app/UIView.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SKScene.h"
+#include "platform/scene/SKTransition.h"
 #include "platform/scene/UITouch.h"
 
 class Renderer;
@@ -46,6 +47,12 @@ public:
 
     // ---- Scene. The old scene hears willMoveFromView, the new one didMoveToView.
     void presentScene(std::shared_ptr<SKScene> scene);
+    // The same, with the change drawn over the transition's duration on the frame clock: a move-in
+    // slides the new scene in over the old one (or over the new scene's background colour when
+    // there was none), travelling in the transition's direction. The new scene is the presented
+    // one from the start: it runs and takes touches while it moves.
+    void presentScene(std::shared_ptr<SKScene> scene, const SKTransition& transition);
+    bool isInTransition() const;
     const std::shared_ptr<SKScene>& scene() const { return scene_; }
 
     void setFrame(CGRect f) override;  // a resize-fill scene follows the view's size
@@ -123,7 +130,14 @@ private:
     void renderOverlays(UIView& parent);
     void renderViewTree(UIView& view, const CGAffineTransform& rootInverse, double scale, int w, int h);
 
+    // The offset, in drawable pixels, of the scene moving in (zero when no transition runs).
+    CGPoint transitionOffset() const;
+
     std::shared_ptr<SKScene> scene_;
+    // A running transition: the scene moving out (none at the first presentation) and when it began.
+    std::shared_ptr<SKScene> outgoing_;
+    std::optional<SKTransition> transition_;
+    double transitionStart_ = 0;
     bool multipleTouch_ = false;
     bool exclusiveTouch_ = false;
     bool ignoresSiblingOrder_ = false;

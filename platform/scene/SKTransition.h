@@ -1,6 +1,5 @@
-// SKTransition: the description of how a view changes from one presented scene to the next (a
-// kind, a direction and a duration). The desktop view has no animated change of scenes: a scene
-// presented with a transition shows at once, the way a first scene does.
+// SKTransition: how a view changes from one presented scene to the next (a kind, a direction and
+// a duration). The scene view draws the move-in; the other kinds show the new scene at once.
 #pragma once
 
 enum class SKTransitionDirection { up, down, right, left };

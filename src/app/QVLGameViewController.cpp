@@ -111,9 +111,8 @@ void QVLGameViewController::presentMainScene(const std::shared_ptr<SKScene>& sce
     const CGFloat longSide = tall ? 1248 : 1024, shortSide = 768;
     const CGSize stored = scene->size();
     scene->setSize(stored.width > stored.height ? CGSize{longSide, shortSide} : CGSize{shortSide, longSide});
-    // The desktop view shows a scene presented with a transition at once (SKTransition.h).
-    (void)transition;
-    view.presentScene(scene);
+    if (transition) view.presentScene(scene, *transition);
+    else view.presentScene(scene);
 }
 
 SKTransition QVLGameViewController::sharedSceneTransition() {
