@@ -20,6 +20,7 @@
 #include "platform/services/GameKit.h"
 #include "platform/services/GameKitMatch.h"
 #include "platform/services/NetworkReachability.h"
+#include "services/ServicesTestSupport.h"
 #include "support/Scratch.h"
 
 // Presents nothing on screen: records the descriptions of what it shows and dismisses.
@@ -72,16 +73,10 @@ public:
     int count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
 };
 
-class GameCenterTest : public ::testing::Test {
+class GameCenterTest : public ServicesTest {
 protected:
     void SetUp() override {
-        dir_ = makeScratchFolder("qv-gamecenter");
-        ASSERT_FALSE(dir_.empty());
-        Console::setEchoToStdout(false);
-        Console::clear();
-        Paths::setDataRoot(dir_.string());
-        FrameClock::reset(0);
-        MainQueue::main().clear();
+        ServicesTest::SetUp();
         GameCenterClient::resetSharedInstance();
         GameKit::reset();
         GKMatchmaker::shared().reset();
@@ -89,11 +84,9 @@ protected:
     }
     void TearDown() override {
         GameCenterClient::resetSharedInstance();
-        MainQueue::main().clear();
         GameKit::reset();
         NetworkReachability::setOverride(std::nullopt);
-        removeScratchFolder(dir_);
-        Console::setEchoToStdout(true);
+        ServicesTest::TearDown();
     }
 
     // Service answers that lead to further answers take a few drains.
@@ -125,6 +118,4 @@ protected:
         for (const auto& l : Console::lines()) all += l + "\n";
         return all.find("[GameCenterClient] " + message) != std::string::npos;
     }
-
-    std::filesystem::path dir_;
 };
