@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <epoxy/gl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -290,10 +291,13 @@ public:
     }
 
 private:
+    // Each frame is finished before the next begins: a software rasteriser would otherwise queue
+    // frame after frame (and their buffers) behind a loop that never waits for a display.
     void frames(long n) {
         for (long i = 0; i < n; ++i) {
             app_.pumpEvents();
             app_.frame(script_.step);
+            glFinish();
         }
     }
 

@@ -176,8 +176,7 @@ void SKView::renderOverlays(UIView& parent) {
     const CGSize s = bounds().size;
     const CGFloat px = s.width > 0 ? pixelW_ / s.width : 1;
     const CGFloat py = s.height > 0 ? pixelH_ / s.height : 1;
-    const auto views = parent.subviews();
-    for (const auto& v : views) {
+    for (const auto& v : parent.subviews()) {
         if (v->isHidden()) continue;
         if (SKNodePtr node = v->drawingNode()) {
             // Drawing coordinates have y up from the bottom left; the view's points y down.

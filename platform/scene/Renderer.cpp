@@ -34,19 +34,43 @@ struct Program {
     GLint viewport = -1, texture = -1, time = -1;
 };
 
-enum class StencilOp { Test, Increment, Decrement, Clear };
+// Framebuffer pixels, y down from the top left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    PixelRect intersect(const PixelRect& o) const {
+        const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+        const int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+        return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+    }
+    PixelRect unite(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+        const int x1 = std::max(x + w, o.x + o.w), y1 = std::max(y + h, o.y + o.h);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+};
+
+// Clip state changes between draws. Test: draw where the stencil equals the level (level 0:
+// everywhere, colour on); Increment / Decrement: the mask's draws raise / lower the level;
+// Clear: the depth and stencil of a rectangle go back to zero (an empty one: nothing);
+// Scissor: the scissor box becomes the rectangle (clip on) or goes away.
+enum class StencilOp { Test, Increment, Decrement, Clear, Scissor };
 
 struct Command {
-    bool stencil = false;
+    bool stencil = false;  // a clip state change rather than a draw
     // Draw
     const Program* program = nullptr;
     GLuint texture = 0;
     SKBlendMode blend = SKBlendMode::Alpha;
     GLint first = 0;
     GLsizei count = 0;
-    // Stencil
+    // Clip state
     StencilOp op = StencilOp::Test;
     int level = 0;
+    bool clip = false;
+    PixelRect rect;
 };
 
 // A GL texture and where an image's unit square lies in it (the whole texture, or the image's
@@ -110,7 +134,7 @@ class TexturePages {
 public:
     static constexpr int kPageSize = 2048;
     static constexpr int kMaxPages = 4;
-    static constexpr int kLargestSide = 512;  // pixels; larger images keep their own texture
+    static constexpr int kLargestSide = 1024;  // pixels; larger images keep their own texture
     static constexpr std::uint64_t kIdleFrames = 600;
 
     TexturePages() = default;
@@ -421,9 +445,15 @@ struct Renderer::Impl {
         float y0, y1;  // pixels
     };
     struct CropFrame {
-        size_t maskBegin, maskEnd;  // the mask's draw commands
+        size_t setUp;               // the crop's first command (everything it adds starts here)
+        size_t maskBegin, maskEnd;  // the mask's draw commands (stencil crops)
+        size_t contentBegin;        // the first command of the crop's subtree
         int level;                  // stencil level inside the crop
         size_t vertexBegin;         // the mask's first vertex
+        bool scissor;               // clipped by the scissor box alone
+        bool outerClipOn;           // the scissor box around the crop
+        PixelRect outerClip;
+        PixelRect bounds;           // pixels the mask may have touched; scissor crops: the box
     };
 
     Program tint, mask;
@@ -439,6 +469,18 @@ struct Renderer::Impl {
     std::vector<Vertex> vertices;
     std::vector<Command> commands;
     std::vector<CropFrame> crops;
+    DrawList drawList, maskList;
+    // While building: the scissor box in force, the pixels whose stencil may not be zero, and
+    // the solid upright quads the mask being drawn has given.
+    bool clipOn = false;
+    PixelRect clip;
+    PixelRect stencilDirty;
+    int maskSolidQuads = 0;
+    bool clearFirst = true;
+    // The page place looked up last in this frame (runs of one image skip the lookup).
+    const TextureImage* lastPlaced = nullptr;
+    std::uint64_t lastPlacedGeneration = 0, lastPlacedFrame = 0;
+    TexRef lastPlacedRef;
     std::vector<Occluder> occluders;
     std::vector<std::pair<float, float>> occludedSpans;  // scratch of firstVisibleCommand
     int targetWidth = 0, targetHeight = 0;
@@ -477,6 +519,9 @@ struct Renderer::Impl {
     void quad(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1, double u0, double v0,
               double u1, double v1);
     void stencil(StencilOp op, int level);
+    void scissor(bool on, const PixelRect& rect);
+    PixelRect vertexBounds(size_t firstVertex) const;
+    bool maskRectangle(size_t firstVertex, PixelRect& out) const;
     void noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1);
     size_t firstVisibleCommand();
     void execute(int w, int h, UIColor clear, bool clearFirst);
@@ -583,7 +628,15 @@ GLuint Renderer::Impl::textureFor(TextureImage& img) {
 TexRef Renderer::Impl::textureRef(const std::shared_ptr<TextureImage>& image, const Program* program) {
     if (!image) return {};
     if (program == &tint || program == &mask) {
-        if (auto ref = pages.place(image, frame, scratch, stats)) return *ref;
+        if (image.get() == lastPlaced && image->generation == lastPlacedGeneration && lastPlacedFrame == frame)
+            return lastPlacedRef;
+        if (auto ref = pages.place(image, frame, scratch, stats)) {
+            lastPlaced = image.get();
+            lastPlacedGeneration = image->generation;
+            lastPlacedFrame = frame;
+            lastPlacedRef = *ref;
+            return *ref;
+        }
     }
     return TexRef{textureFor(*image)};
 }
@@ -671,6 +724,54 @@ void Renderer::Impl::stencil(StencilOp op, int level) {
     commands.push_back(c);
 }
 
+void Renderer::Impl::scissor(bool on, const PixelRect& rect) {
+    Command c;
+    c.stencil = true;
+    c.op = StencilOp::Scissor;
+    c.clip = on;
+    c.rect = rect;
+    commands.push_back(c);
+}
+
+// The pixels the vertices from firstVertex on can touch, within the target.
+PixelRect Renderer::Impl::vertexBounds(size_t firstVertex) const {
+    if (firstVertex >= vertices.size()) return {};
+    float x0 = vertices[firstVertex].x, x1 = x0, y0 = vertices[firstVertex].y, y1 = y0;
+    for (size_t i = firstVertex + 1; i < vertices.size(); ++i) {
+        x0 = std::min(x0, vertices[i].x), x1 = std::max(x1, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y), y1 = std::max(y1, vertices[i].y);
+    }
+    const PixelRect all{0, 0, targetWidth, targetHeight};
+    const int ix0 = int(std::max(-1.f, std::floor(x0))) - 1, iy0 = int(std::max(-1.f, std::floor(y0))) - 1;
+    const int ix1 = int(std::min(float(targetWidth) + 1, std::ceil(x1))) + 1;
+    const int iy1 = int(std::min(float(targetHeight) + 1, std::ceil(y1))) + 1;
+    return PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0}.intersect(all);
+}
+
+// Whether the mask drawn from firstVertex on is one solid upright quad: it then covers exactly
+// the pixels whose centres lie inside it, which a scissor box gives as well. Edges too close to
+// a row or column of pixel centres are left to the stencil, whose rasterisation decides them.
+bool Renderer::Impl::maskRectangle(size_t firstVertex, PixelRect& out) const {
+    if (maskSolidQuads != 1 || vertices.size() - firstVertex != 6) return false;
+    float x0 = vertices[firstVertex].x, x1 = x0, y0 = vertices[firstVertex].y, y1 = y0;
+    for (size_t i = firstVertex + 1; i < vertices.size(); ++i) {
+        x0 = std::min(x0, vertices[i].x), x1 = std::max(x1, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y), y1 = std::max(y1, vertices[i].y);
+    }
+    int edges[4];
+    const float values[4] = {x0, x1, y0, y1};
+    for (int k = 0; k < 4; ++k) {
+        const double e = double(values[k]) - 0.5;
+        const double nearest = std::round(e);
+        if (std::abs(e - nearest) < 1.0 / 64) return false;
+        if (!(std::abs(e) < 1e7)) return false;
+        edges[k] = int(std::ceil(e));  // the first pixel whose centre is past the edge
+    }
+    out = PixelRect{edges[0], edges[2], edges[1] - edges[0], edges[3] - edges[2]}.intersect(
+        PixelRect{0, 0, targetWidth, targetHeight});
+    return true;
+}
+
 void Renderer::Impl::emitSprite(SKSpriteNode& s, const Affine& m, float alpha) {
     const SKTexturePtr& tex = s.texture();
     if (tex && (tex->missing() || !tex->image())) return;
@@ -691,6 +792,8 @@ void Renderer::Impl::emitSprite(SKSpriteNode& s, const Affine& m, float alpha) {
     const bool sliced = tex && !(cr == CGRect{0, 0, 1, 1}) && cr.width() > 0 && cr.height() > 0;
     if (!sliced) {
         quad(p, m, x0, y0, x1, y1, tr.minX(), tr.minY(), tr.maxX(), tr.maxY());
+        // The mask program keeps fragments at least 5 % opaque: 13 / 255 of an opaque texel.
+        if (maskPass && m.b == 0 && m.c == 0 && p.a >= 13 && (!tex || isOpaque(*tex->image()))) ++maskSolidQuads;
         if (!maskPass && crops.empty() && program == &tint && (!tex || isOpaque(*tex->image())))
             noteOccluder(p, m, x0, y0, x1, y1);
         return;
@@ -827,38 +930,70 @@ void Renderer::Impl::emitNode(SKNode& node, const CGAffineTransform& toRoot, flo
 
 void Renderer::Impl::beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot) {
     const int level = crops.empty() ? 0 : crops.back().level;
+    const size_t setUp = commands.size();
+    stencil(StencilOp::Clear, 0);  // the stencil's clean-up, filled in once the mask's bounds are known
     stencil(StencilOp::Increment, level);
     const size_t maskBegin = commands.size();
     const size_t vertexBegin = vertices.size();
+    maskSolidQuads = 0;
     if (const SKNodePtr& maskNode = crop.maskNode(); maskNode && !maskNode->isHidden()) {
         // The mask is its own tree, placed in the crop node's coordinates.
         const CGAffineTransform maskToRoot = maskNode->localTransform().then(toRoot);
-        const std::vector<DrawEntry> list = buildDrawList(*maskNode);
+        maskList.build(*maskNode);
         const bool outer = maskPass;
         maskPass = true;
-        emitEntries(list, &maskToRoot);
+        emitEntries(maskList.entries(), &maskToRoot);
         maskPass = outer;
     }
-    crops.push_back({maskBegin, commands.size(), level + 1, vertexBegin});
+    CropFrame f{setUp, maskBegin, commands.size(), 0, level + 1, vertexBegin, false, clipOn, clip, {}};
+    PixelRect box;
+    if (maskRectangle(vertexBegin, box)) {
+        // A rectangle clips with the scissor box: no stencil, no mask drawn.
+        commands.resize(setUp);
+        vertices.resize(vertexBegin);
+        f.scissor = true;
+        f.level = level;
+        clip = clipOn ? clip.intersect(box) : box;
+        clipOn = true;
+        f.bounds = clip;
+        scissor(true, clip);
+        f.contentBegin = commands.size();
+        crops.push_back(f);
+        return;
+    }
+    f.bounds = vertexBounds(vertexBegin);
+    if (clipOn) f.bounds = f.bounds.intersect(clip);
+    // The outermost stencil crop starts from a zero stencil: only where an earlier one (or an
+    // earlier draw into this target) may have left marks is it cleared first.
+    if (level == 0 && !stencilDirty.intersect(f.bounds).empty()) commands[setUp].rect = f.bounds;
     stencil(StencilOp::Test, level + 1);
+    f.contentBegin = commands.size();
+    crops.push_back(f);
 }
 
 void Renderer::Impl::endCrop() {
     if (crops.empty()) return;
     const CropFrame f = crops.back();
     crops.pop_back();
-    // A crop whose subtree drew nothing leaves no trace: its mask is taken back out.
+    clipOn = f.outerClipOn;
+    clip = f.outerClip;
+    // A crop whose subtree drew nothing, or whose box is empty, leaves no trace: its set-up is
+    // taken back out with whatever it drew.
     bool drew = false;
-    for (size_t i = f.maskEnd + 1; i < commands.size() && !drew; ++i) drew = !commands[i].stencil;
+    if (!f.scissor || !f.bounds.empty())
+        for (size_t i = f.contentBegin; i < commands.size() && !drew; ++i) drew = !commands[i].stencil;
     if (!drew) {
-        commands.resize(f.maskBegin - 1);
+        commands.resize(f.setUp);
         vertices.resize(f.vertexBegin);
         return;
     }
-    // Outside every crop the stencil is zero everywhere, as clearing it leaves it: an outermost
-    // crop clears instead of drawing its mask again.
+    if (f.scissor) {
+        scissor(clipOn, clip);
+        return;
+    }
+    // The outermost stencil crop leaves its marks: the next crop over them clears them first.
     if (f.level == 1) {
-        stencil(StencilOp::Clear, 0);
+        stencilDirty = stencilDirty.unite(f.bounds);
         stencil(StencilOp::Test, 0);
         return;
     }
@@ -896,8 +1031,12 @@ void Renderer::Impl::build(SKNode& root) {
     commands.clear();
     crops.clear();
     occluders.clear();
-    const std::vector<DrawEntry> list = buildDrawList(root);
-    emitEntries(list, nullptr);
+    clipOn = false;
+    clip = {};
+    // A cleared frame starts with a zero stencil; over what is there it may hold anything.
+    stencilDirty = clearFirst ? PixelRect{} : PixelRect{0, 0, targetWidth, targetHeight};
+    drawList.build(root);
+    emitEntries(drawList.entries(), nullptr);
     while (!crops.empty()) endCrop();
     // Forget shapes that were not drawn for a while.
     if (frame % 120 == 0) {
@@ -922,7 +1061,10 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     glStencilMask(0xFF);
     glClearColor(clear.red * clear.alpha, clear.green * clear.alpha, clear.blue * clear.alpha, clear.alpha);
     glClearStencil(0);
-    glClear(clearFirst ? GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_STENCIL_BUFFER_BIT);
+    glClearDepth(1);
+    // Depth goes with the stencil: they share one buffer, which clears as a plain fill only when
+    // both are cleared (the stencil alone is read, masked and written back).
+    if (clearFirst) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (commands.empty()) return;
 
     if (vertexArray) glBindVertexArray(vertexArray);
@@ -948,12 +1090,31 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     bool haveBlend = false;
     SKBlendMode blend = SKBlendMode::Alpha;
     bool stencilPending = false;
+    bool scissorOn = false;
+    PixelRect box;
+    const auto setScissor = [h](const PixelRect& r) { glScissor(r.x, h - (r.y + r.h), std::max(0, r.w), std::max(0, r.h)); };
     for (size_t i = firstVisibleCommand(); i < commands.size(); ++i) {
         const Command& c = commands[i];
         if (c.stencil) {
-            stencilPending = true;
             if (c.op == StencilOp::Clear) {
-                glClear(GL_STENCIL_BUFFER_BIT);
+                if (c.rect.empty()) continue;
+                glEnable(GL_SCISSOR_TEST);
+                setScissor(c.rect);
+                glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                if (scissorOn) setScissor(box);
+                else glDisable(GL_SCISSOR_TEST);
+                continue;
+            }
+            stencilPending = true;
+            if (c.op == StencilOp::Scissor) {
+                scissorOn = c.clip;
+                box = c.rect;
+                if (scissorOn) {
+                    glEnable(GL_SCISSOR_TEST);
+                    setScissor(box);
+                } else {
+                    glDisable(GL_SCISSOR_TEST);
+                }
                 continue;
             }
             if (c.op == StencilOp::Test && c.level == 0) {
@@ -997,6 +1158,7 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     }
     stats.drawCalls = drawCalls;
     stats.vertices = static_cast<long>(vertices.size());
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(0);
@@ -1014,6 +1176,7 @@ void Renderer::render(SKNode& root, const CGAffineTransform& rootToPixels, int p
     impl_->screenScale = screenScale > 0 ? screenScale : 1;
     impl_->targetWidth = pixelWidth;
     impl_->targetHeight = pixelHeight;
+    impl_->clearFirst = clearFirst;
     impl_->build(root);
     impl_->execute(pixelWidth, pixelHeight, clear, clearFirst);
 }

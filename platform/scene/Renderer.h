@@ -5,17 +5,19 @@
 // A frame walks the draw list (buildDrawList) once, turning every visible sprite, label raster,
 // shape and particle into triangles in framebuffer pixels, then uploads them in one buffer and
 // draws them. Consecutive quads that share texture, program and blend mode are one draw call.
-// Crop nodes use the stencil: the mask is drawn into it (fragments under 5 % alpha discarded)
-// incrementing the level, the crop's subtree draws where the level equals its depth, and the
-// mask is drawn again at the end, decrementing, so nested crops clip by every mask above them.
-// An outermost crop clears the stencil instead of drawing its mask again, and a crop whose
-// subtree draws nothing costs nothing.
+// A crop whose mask is one solid upright rectangle clips with the scissor box. Other crops use
+// the stencil: the mask is drawn into it (fragments under 5 % alpha discarded) incrementing the
+// level, the crop's subtree draws where the level equals its depth, and the mask is drawn again
+// at the end, decrementing, so nested crops clip by every mask above them. An outermost crop
+// leaves its marks; the next one over them clears its own bounds first (depth and stencil
+// together, scissored: the stencil is never cleared alone). A crop whose subtree draws nothing
+// costs nothing.
 //
 // Small textures drawn with the renderer's own programs share texture pages: each image is
 // copied into a page of its own renderer with a one-pixel border repeating its edge texels, so
 // filtered samples at its edges come out as clamping to the edge gives them, and sprites,
 // labels, particles and shapes of different images still batch. Images with nearest filtering,
-// large images, those drawn by custom shaders and whatever no longer fits keep a texture of
+// images over 1024 pixels a side, those drawn by custom shaders and whatever no longer fits keep a texture of
 // their own. Places of images that are gone, or were not drawn for a while, are reused.
 //
 // Fully opaque, upright sprites outside any crop that span the whole width of the target are

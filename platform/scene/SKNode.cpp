@@ -364,81 +364,73 @@ std::vector<SKNodePtr> SKNode::findAll(std::string_view name) const {
 
 // ---- Draw order ---------------------------------------------------------------------------
 
-namespace {
+void DrawList::collectChildren(SKNode& node, const CGAffineTransform& toRoot, float alpha, float z, size_t group) {
+    for (const auto& c : node.children()) {
+        if (c->isHidden()) continue;
+        Item item;
+        item.entry.node = c.get();
+        item.entry.toRoot = c->localTransform().then(toRoot);
+        item.entry.alpha = alpha * static_cast<float>(c->alpha());
+        item.entry.z = z + c->zPosition();
+        item.order = counter_++;
+        if (dynamic_cast<SKCropNode*>(c.get())) {
+            // The crop's subtree is ordered among itself and drawn as one group at the crop's place.
+            item.entry.kind = DrawEntry::Kind::CropBegin;
+            const size_t inner = groupsUsed_++;
+            if (groups_.size() < groupsUsed_) groups_.emplace_back();
+            groups_[inner].clear();
+            item.group = static_cast<std::uint32_t>(inner);
+            groups_[group].push_back(item);
+            collectChildren(*c, item.entry.toRoot, item.entry.alpha, item.entry.z, inner);
+            continue;
+        }
+        groups_[group].push_back(item);
+        collectChildren(*c, item.entry.toRoot, item.entry.alpha, item.entry.z, group);
+    }
+}
 
-struct Pending {
-    DrawEntry entry;
-    size_t order;            // pre-order index
-    std::vector<DrawEntry> group;  // crop nodes: their whole bracketed subtree
-};
-
-void collect(SKNode& node, const CGAffineTransform& toRoot, float alpha, float z,
-             std::vector<Pending>& out, size_t& counter);
-
-void emitSorted(std::vector<Pending>& items, std::vector<DrawEntry>& out) {
-    std::stable_sort(items.begin(), items.end(), [](const Pending& a, const Pending& b) {
+void DrawList::emit(size_t group) {
+    std::vector<Item>& items = groups_[group];
+    const auto before = [](const Item& a, const Item& b) {
         if (a.entry.z != b.entry.z) return a.entry.z < b.entry.z;
         return a.order < b.order;
-    });
-    for (auto& it : items) {
+    };
+    // Pre-order is the order unless z says otherwise; (z, order) is unique, so sort needs no
+    // stability (and no buffer).
+    if (!std::is_sorted(items.begin(), items.end(), before)) std::sort(items.begin(), items.end(), before);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = groups_[group][i];
+        entries_.push_back(it.entry);
         if (it.entry.kind == DrawEntry::Kind::CropBegin) {
-            out.push_back(it.entry);
-            out.insert(out.end(), it.group.begin(), it.group.end());
-            DrawEntry end = it.entry;
+            const DrawEntry begin = it.entry;
+            emit(it.group);
+            DrawEntry end = begin;
             end.kind = DrawEntry::Kind::CropEnd;
-            out.push_back(end);
-        } else {
-            out.push_back(it.entry);
+            entries_.push_back(end);
         }
     }
 }
 
-void collectChildren(SKNode& node, const CGAffineTransform& toRoot, float alpha, float z,
-                     std::vector<Pending>& out, size_t& counter) {
-    for (const auto& c : node.children()) {
-        if (c->isHidden()) continue;
-        collect(*c, c->localTransform().then(toRoot), alpha * static_cast<float>(c->alpha()),
-                z + c->zPosition(), out, counter);
-    }
-}
-
-void collect(SKNode& node, const CGAffineTransform& toRoot, float alpha, float z,
-             std::vector<Pending>& out, size_t& counter) {
-    Pending p;
-    p.entry.node = &node;
-    p.entry.toRoot = toRoot;
-    p.entry.alpha = alpha;
-    p.entry.z = z;
-    p.order = counter++;
-    if (dynamic_cast<SKCropNode*>(&node)) {
-        // The crop's subtree is ordered among itself and drawn as one group at the crop's place.
-        p.entry.kind = DrawEntry::Kind::CropBegin;
-        std::vector<Pending> inner;
-        collectChildren(node, toRoot, alpha, z, inner, counter);
-        emitSorted(inner, p.group);
-        out.push_back(std::move(p));
-        return;
-    }
-    out.push_back(std::move(p));
-    collectChildren(node, toRoot, alpha, z, out, counter);
-}
-
-}  // namespace
-
-std::vector<DrawEntry> buildDrawList(SKNode& root) {
-    std::vector<Pending> items;
-    std::vector<DrawEntry> out;
-    if (root.isHidden()) return out;
-    size_t counter = 0;
+void DrawList::build(SKNode& root) {
+    entries_.clear();
+    if (root.isHidden()) return;
+    groupsUsed_ = 1;
+    counter_ = 0;
+    if (groups_.empty()) groups_.emplace_back();
+    groups_[0].clear();
     // The root draws in its own coordinates (its own transform is the view's business).
-    Pending self;
+    Item self;
     self.entry.node = &root;
     self.entry.alpha = static_cast<float>(root.alpha());
     self.entry.z = root.zPosition();
-    self.order = counter++;
-    items.push_back(std::move(self));
-    collectChildren(root, CGAffineTransform{}, static_cast<float>(root.alpha()), root.zPosition(), items,
-                    counter);
-    emitSorted(items, out);
-    return out;
+    self.order = counter_++;
+    groups_[0].push_back(self);
+    collectChildren(root, CGAffineTransform{}, self.entry.alpha, self.entry.z, 0);
+    emit(0);
+}
+
+std::vector<DrawEntry> buildDrawList(SKNode& root) {
+    DrawList list;
+    list.build(root);
+    return list.entries();
 }

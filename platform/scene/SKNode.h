@@ -19,6 +19,7 @@
 // pre-order, children in child order; childNode returns the first.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -230,3 +231,25 @@ struct DrawEntry {
     float z = 0;
 };
 std::vector<DrawEntry> buildDrawList(SKNode& root);
+
+// The same order built into storage that is kept from one build to the next, so a frame that
+// draws what the last one drew allocates nothing.
+class DrawList {
+public:
+    void build(SKNode& root);
+    const std::vector<DrawEntry>& entries() const { return entries_; }
+
+private:
+    struct Item {
+        DrawEntry entry;
+        std::uint32_t order = 0;  // pre-order index: ties of z keep it
+        std::uint32_t group = 0;  // crop nodes: the group of their subtree
+    };
+    void collectChildren(SKNode& node, const CGAffineTransform& toRoot, float alpha, float z, size_t group);
+    void emit(size_t group);
+
+    std::vector<std::vector<Item>> groups_;  // [0]: the tree; one more per crop node
+    size_t groupsUsed_ = 0;
+    std::uint32_t counter_ = 0;
+    std::vector<DrawEntry> entries_;
+};

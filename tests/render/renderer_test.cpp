@@ -197,7 +197,95 @@ TEST_F(RenderTest, CropsInTurnAndEmptyCrops) {
     EXPECT_PRED3(near, at(10, 50), kGreen, 2) << "the last crop draws over it";
     EXPECT_PRED3(near, at(50, 50), kGreen, 2);
     EXPECT_PRED3(near, at(50, 10), kBlack, 2) << "clipped by both";
-    EXPECT_EQ(renderer->drawCalls(), 4) << "mask and content of the two crops that draw";
+    EXPECT_EQ(renderer->drawCalls(), 2) << "the content of the two crops that draw: their masks are scissor boxes";
+}
+
+// A crop whose mask is one solid upright rectangle clips with the scissor box, to the pixels the
+// stencil would give it: the same mask drawn as two quads (which the stencil takes) shows the
+// same frame, at fractional places, partly outside the frame, flipped, and with edges on a row
+// of pixel centres (left to the stencil).
+TEST_F(RenderTest, RectangleMasksClipAsTheStencilDoes) {
+    const SKTexturePtr gradient = paintedTexture(64, 64, [](int x, int y) { return Rgba{4 * x, 4 * y, 128, 255}; });
+    struct Case {
+        const char* what;
+        CGRect mask;
+        double xScale = 1;
+        bool scissored = true;
+    } cases[] = {
+        {"fractional", {10.3, 7.7, 20.1, 30.6}},
+        {"just off the centres", {4.47, 12.53, 30.0, 10.0}},
+        {"partly outside", {-5.2, 40.4, 40, 40}},
+        {"outside", {70, 10, 5, 5}},
+        {"flipped", {12.25, 3.75, 17.3, 21.9}, -1},
+        {"edges on pixel centres", {10.5, 10.5, 20, 20}, 1, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> frames[2];
+        int calls[2] = {0, 0};
+        for (int twoQuads = 0; twoQuads < 2; ++twoQuads) {
+            auto root = SKNode::make();
+            root->addChild(fullFrame(nullptr, colorOf(kRed)));
+            auto crop = SKNode::make<SKCropNode>();
+            auto mask = SKSpriteNode::withColor(UIColor::black(), c.mask.size);
+            mask->setAnchorPoint({0, 0});
+            mask->setPosition(c.mask.origin);
+            mask->setXScale(c.xScale);
+            if (c.xScale < 0) mask->setX(c.mask.origin.x + c.mask.size.width);
+            if (twoQuads) {
+                auto copy = SKSpriteNode::withColor(UIColor::black(), c.mask.size);
+                copy->setAnchorPoint({0, 0});
+                mask->addChild(copy);
+            }
+            crop->setMaskNode(mask);
+            crop->addChild(fullFrame(gradient));
+            root->addChild(crop);
+            draw(*root);
+            frames[twoQuads] = pixels;
+            calls[twoQuads] = renderer->drawCalls();
+        }
+        EXPECT_EQ(frames[0], frames[1]) << c.what;
+        if (c.scissored) EXPECT_LT(calls[0], calls[1]) << c.what << ": no mask drawn";
+        else EXPECT_EQ(calls[0], calls[1]) << c.what;
+    }
+}
+
+// Stencil crops one after another over one place each clip by their own mask alone, in a frame
+// of their own and in a tree drawn over what is there (whose stencil may hold anything).
+TEST_F(RenderTest, StencilCropsClipByTheirOwnMaskOnly) {
+    // Textured masks with clear parts take the stencil: the left half, the top half, the right half.
+    const auto half = [](bool left, bool top) {
+        return paintedTexture(64, 64, [=](int x, int y) {
+            const bool in = left ? x < 32 : top ? y < 32 : x >= 32;
+            return in ? Rgba{0, 0, 0, 255} : Rgba{0, 0, 0, 0};
+        });
+    };
+    const auto crop = [&](SKTexturePtr mask, Rgba content) {
+        auto c = SKNode::make<SKCropNode>();
+        auto m = SKSpriteNode::withTexture(std::move(mask));
+        m->setPosition({32, 32});
+        c->setMaskNode(m);
+        c->addChild(fullFrame(nullptr, colorOf(content)));
+        return c;
+    };
+    auto root = SKNode::make();
+    root->addChild(crop(half(true, false), kRed));
+    root->addChild(crop(half(false, true), kGreen));
+    draw(*root);
+    EXPECT_PRED3(near, at(10, 10), kRed, 2) << "the first crop alone";
+    EXPECT_PRED3(near, at(10, 50), kGreen, 2) << "the second over the first";
+    EXPECT_PRED3(near, at(50, 50), kGreen, 2) << "the second alone";
+    EXPECT_PRED3(near, at(50, 10), kBlack, 2) << "neither";
+
+    // Over the frame: a crop of the right half, on a stencil the last frame left marks in.
+    auto over = SKNode::make();
+    over->addChild(crop(half(false, false), kBlue));
+    const CGAffineTransform toPixels = CGAffineTransform::scale(1, -1).then(CGAffineTransform::translation(0, kSize));
+    renderer->render(*over, toPixels, kSize, kSize, UIColor::black(), 1, false);
+    pixels = renderer->readPixels(kSize, kSize);
+    EXPECT_PRED3(near, at(50, 10), kBlue, 2) << "the right half, marked or not before";
+    EXPECT_PRED3(near, at(50, 50), kBlue, 2);
+    EXPECT_PRED3(near, at(10, 10), kRed, 2) << "the left half keeps the frame beneath";
+    EXPECT_PRED3(near, at(10, 50), kGreen, 2);
 }
 
 // An 8 x 8 texture: 2 x 2 red corners, green edges, blue centre; centre rect (0.25, 0.25, 0.5, 0.5).
@@ -234,7 +322,7 @@ TEST_F(RenderTest, NineSliceCornersKeepTheirSize) {
 TEST_F(RenderTest, ConsecutiveQuadsWithOneKeyAreOneDrawCall) {
     const SKTexturePtr a = solidTexture(2, 2, kRed), b = solidTexture(2, 2, kGreen), c = solidTexture(2, 2, kBlue);
     const SKTexturePtr n = paintedTexture(2, 2, [](int, int) { return kGreen; });
-    const SKTexturePtr l = solidTexture(600, 2, kBlue);
+    const SKTexturePtr l = solidTexture(1100, 2, kBlue);
     struct Case {
         const char* sequence;
         int drawCalls;
@@ -291,7 +379,7 @@ TEST_F(RenderTest, PagedImagesKeepTheirEdges) {
 // frame looks the same either way. Beneath: a red frame and a blue strip of its own texture (two
 // draw calls); above them the cover, then a small green sprite.
 TEST_F(RenderTest, WhatOpaqueBandsCoverIsNotDrawn) {
-    const SKTexturePtr strip = solidTexture(600, 2, kBlue);
+    const SKTexturePtr strip = solidTexture(1100, 2, kBlue);
     const SKTexturePtr opaque = solidTexture(4, 4, kWhite);
     const SKTexturePtr holed = paintedTexture(4, 4, [](int x, int y) { return x + y == 0 ? Rgba{0, 0, 0, 0} : kWhite; });
     const auto band = [](SKTexturePtr tex, CGSize size, CGPoint at) {
