@@ -1,6 +1,7 @@
 #include "platform/app/UIView.h"
 
 #include <algorithm>
+#include <deque>
 
 UIView::~UIView() {
     for (auto& v : subviews_) v->superview_ = nullptr;
@@ -56,7 +57,21 @@ CGPoint UIView::convertToRoot(CGPoint p) const { return transformToRoot().apply(
 CGPoint UIView::convertFromRoot(CGPoint p) const { return transformToRoot().inverted().apply(p); }
 
 void UIView::advanceSubviewFrames(double currentTime, double dt) {
-    const auto views = subviews_;  // a view may rearrange the hierarchy in its frame
+    // A view may rearrange the hierarchy in its frame: the subviews are copied first, into lists
+    // kept (one per depth) for the next frame, so a steady frame allocates nothing.
+    static std::deque<std::vector<std::shared_ptr<UIView>>> copies;
+    static size_t depth = 0;
+    if (copies.size() <= depth) copies.emplace_back();
+    std::vector<std::shared_ptr<UIView>>& views = copies[depth];
+    views.assign(subviews_.begin(), subviews_.end());
+    struct Level {
+        std::vector<std::shared_ptr<UIView>>& views;
+        Level(std::vector<std::shared_ptr<UIView>>& v) : views(v) { ++depth; }
+        ~Level() {
+            views.clear();
+            --depth;
+        }
+    } level(views);
     for (const auto& v : views) {
         v->advanceFrame(currentTime, dt);
         v->advanceSubviewFrames(currentTime, dt);
