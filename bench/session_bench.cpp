@@ -1,32 +1,33 @@
-// A scripted session of the game on its real host (offscreen window, fixed 1/60 s step, every frame
-// drawn), each frame put in the row of what it shows: the home screen, a screen switch under way,
-// a step popup on show, the game screen, settings or game over. A new player: home for a while,
-// Play classic, the guided first game with its popups, then free play by a small player that
-// drops every piece where it completes the most lines (clears, cascades, dust and congratulation
-// effects), the popups and the game-over screen answered as they come, and at the end the trip
-// through settings to home and back. Per row: the update alone (events, frame clock, the scene's
-// update, actions, physics) and the whole frame (update, then the drawing, the buffer swap and a
-// glFinish, so the software rasteriser's work is inside), p50 and p99 in milliseconds, and draw
-// calls per frame.
+// A scripted session of the game on its real host in this process (offscreen window, fixed
+// 1/60 s step, every frame drawn and waited for, the application delegate and the root view
+// controller of the executable), each frame put in the row of what it shows: the home screen, a
+// screen switch under way, a step popup on show, the game screen of each mode, settings or game
+// over. A new player: home for a while, Play classic, the guided first game with its popups, the
+// trip through settings to home and back, then a minute of play in every mode by a small player
+// that drops every piece where it completes the most lines (clears, cascades, dust and
+// congratulation effects), the popups and the game-over screen answered as they come.
 //
-// Before the session and in processes of their own (fork, so every run starts cold): start-up to
-// the first presented frame of the home screen, against a bare SDL2 + GL window's first frame,
-// alternating. The session then runs in this process, whose peak resident memory (VmHWM) is the
-// session's.
+// Per row: the whole frame (update, drawing, swap and glFinish, so the software rasteriser's
+// work is inside) p50 and p99; draw calls per frame (mean, p99, max); allocations per frame
+// (operator new is counted in this binary), the whole frame's and the drawing's alone, p50 and
+// max. Over the session: the longest main-thread stall (the slowest update of a frame on the
+// main thread) and the longest time one frame's update spent flushing files to the disk on the
+// main thread (fsync and fdatasync are timed here).
 //
-// Prints one Markdown table, the targets beside the figures, then a few facts of the session.
-//   session_bench [--startup-runs N] [--play-seconds S] [--shots DIR]
+// Prints Markdown table rows (figure | ours | baseline | ratio | target | met), then a few facts
+// of the session.
+//   session_bench [--play-seconds S] [--shots DIR]
 // --shots writes a PNG at each scripted stage (to check that the script still does what it says).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,7 +36,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporter.h"
@@ -43,7 +46,9 @@
 #include "ScenesAndNodes/QVLGameObject.h"
 #include "ScenesAndNodes/QVLMainScene.h"
 #include "BenchPlayer.h"
+#include "app/AppDelegate.h"
 #include "app/GameClasses.h"
+#include "app/QVLGameViewController.h"
 #include "board/QVLBoard.h"
 #include "platform/app/Application.h"
 #include "platform/app/AudioEngine.h"
@@ -54,22 +59,62 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/scene/SceneLoader.h"
 #include "zpsdk/ZPButton.h"
+
+// ---- Counting allocations and timing file flushes (this binary only) ------------------------
+
+namespace {
+std::atomic<long> g_allocations{0};
+std::thread::id g_mainThread;
+double g_mainSyncMs = 0;  // main-thread time in fsync / fdatasync since the last reset
+
+void* counted(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* countedAligned(std::size_t n, std::align_val_t a) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+
+template <class F>
+int timedSync(const char* name, int fd) {
+    static const auto real = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+    if (!real) return -1;
+    if (std::this_thread::get_id() != g_mainThread) return real(fd);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int r = real(fd);
+    g_mainSyncMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return r;
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+extern "C" int fsync(int fd) { return timedSync<int (*)(int)>("fsync", fd); }
+extern "C" int fdatasync(int fd) { return timedSync<int (*)(int)>("fdatasync", fd); }
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kStep = 1.0 / 60;
-constexpr const char* kStartScene = "QVLMainScene";
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 // The 1-minute load average, from /proc/loadavg (negative when unknown).
 double loadAverage() {
@@ -92,127 +137,24 @@ double mean(const std::vector<double>& values) {
     return values.empty() ? 0 : sum / double(values.size());
 }
 
+double maximum(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 std::string scratchFolder(const char* stem) {
     std::string dir = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
     return mkdtemp(dir.data()) ? dir : std::string();
 }
 
-// Peak and current resident memory of this process in KiB, from /proc/self/status.
-long statusKiB(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
-    return -1;
-}
-
-// ---- Start-up ------------------------------------------------------------------------------
-
-// Milliseconds to the bare window's first frame; negative when there is no context.
-double bareFirstFrame() {
-    const auto t0 = Clock::now();
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return -1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* w = SDL_CreateWindow("bare", 0, 0, 750, 1334, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
-    if (!c) return -1;
-    glViewport(0, 0, 750, 1334);
-    glClearColor(0.15f, 0.15f, 0.15f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    SDL_GL_SwapWindow(w);
-    glFinish();
-    return ms(Clock::now() - t0);
-}
-
-// Milliseconds from the top of the game's main to the first presented frame of the home screen,
-// done the way the executable's headless start does it, over an empty data folder.
-double ourFirstFrame(const std::string& dataDir, double* drawCalls, double* startMs) {
-    const auto t0 = Clock::now();
-    registerGameClasses();
-    Application::setSceneFactory([] { return SceneLoader::loadScene(kStartScene); });
-    AudioEngine::start(AudioEngine::Output::Recording);
-    Paths::setDataRoot(dataDir);
-    FrameClock::reset(0);
-    Http::setEnabled(false);
-    Random::reseed(0);
-    AppOptions o;
-    o.headless = true;
-    o.fixedStep = kStep;
-    Application app(o);
-    if (!app.start()) return -1;
-    *startMs = ms(Clock::now() - t0);
-    app.frame(kStep);
-    glFinish();
-    const double t = ms(Clock::now() - t0);
-    *drawCalls = double(app.view().lastDrawCalls());
-    auto scene = std::dynamic_pointer_cast<QVLMainScene>(app.view().scene());
-    return scene && scene->homeNode && *drawCalls > 0 ? t : -1;
-}
-
-// Runs the measurement in a child process (a cold start each time); its figures come back
-// through a pipe. Negative when the child failed.
-std::array<double, 3> inChild(const std::function<std::array<double, 3>()>& measure) {
-    int fds[2];
-    if (pipe(fds) != 0) return {-1, 0, 0};
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        Console::setEchoToStdout(false);
-        const std::array<double, 3> r = measure();
-        [[maybe_unused]] const auto written = write(fds[1], r.data(), sizeof r);
-        _exit(0);  // no teardown: the time is taken already
-    }
-    close(fds[1]);
-    std::array<double, 3> r{-1, 0, 0};
-    if (pid < 0 || read(fds[0], r.data(), sizeof r) != ssize_t(sizeof r)) r = {-1, 0, 0};
-    close(fds[0]);
-    if (pid > 0) waitpid(pid, nullptr, 0);
-    return r;
-}
-
-struct Startup {
-    std::vector<double> bare, ours, oursStart;  // oursStart: to the end of Application::start
-    double drawCalls = 0;
-    bool ok = true;
-};
-
-Startup measureStartup(int runs) {
-    Startup s;
-    for (int i = 0; i < runs && s.ok; ++i) {
-        const auto bare = inChild([] { return std::array<double, 3>{bareFirstFrame(), 0, 0}; });
-        const std::string dir = scratchFolder("qv-startup");
-        const auto ours = inChild([&] {
-            double calls = 0, start = 0;
-            const double t = ourFirstFrame(dir, &calls, &start);
-            return std::array<double, 3>{t, calls, start};
-        });
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        if (bare[0] < 0 || ours[0] < 0) {
-            s.ok = false;
-            break;
-        }
-        s.bare.push_back(bare[0]);
-        s.ours.push_back(ours[0]);
-        s.oursStart.push_back(ours[2]);
-        s.drawCalls = ours[1];
-    }
-    return s;
-}
-
 // ---- The session ---------------------------------------------------------------------------
 
-enum Row { kHome, kTransition, kPopup, kGame, kSettings, kGameOver, kOther, kRows };
-constexpr const char* kRowNames[kRows] = {"home",     "transitions (screen switches)", "popups (step popups)",
-                                          "game (play, clears, particles)", "settings", "game over", "other"};
+enum Row { kHome, kTransition, kPopup, kGame, kGameRelax, kGameTetris, kGameMatch3, kSettings, kGameOver, kOther, kRows };
+constexpr const char* kRowNames[kRows] = {"home", "screen switches", "step popups", "game, classic", "game, relax",
+                                          "game, tetris", "game, match3", "settings", "game over", "other"};
+constexpr bool isGameRow(int r) { return r >= kGame && r <= kGameMatch3; }
 
 struct Samples {
-    std::vector<double> update, updateCpu, frame, drawCalls, uploads, at;  // at: the frame clock after the frame
+    std::vector<double> update, frame, drawCalls, allocations, drawAllocations, sync, at;  // at: the frame clock after
 };
 
 // "t=12.3 s 4.1 ms" for the n largest values, largest first.
@@ -231,7 +173,6 @@ std::string slowest(const std::vector<double>& values, const std::vector<double>
     return out;
 }
 
-
 int countEmitters(const SKNode& n) {
     int count = n.isKindOfClass("SKEmitterNode") ? 1 : 0;
     for (const auto& c : n.children()) count += countEmitters(*c);
@@ -249,29 +190,34 @@ public:
     // One frame as the host runs it, timed in two parts; put in the row of what it shows.
     void frame() {
         SKView& view = app_.view();
+        g_mainSyncMs = 0;
+        const long a0 = g_allocations.load(std::memory_order_relaxed);
         const auto t0 = Clock::now();
-        const double c0 = threadCpuMs();
         app_.pumpEvents();
         view.step(kStep);
         UserDefaults::standard().tick(FrameClock::now());
-        const double c1 = threadCpuMs();
         const auto t1 = Clock::now();
+        const double sync = g_mainSyncMs;
+        const long a1 = g_allocations.load(std::memory_order_relaxed);
         view.render();
+        const long a2 = g_allocations.load(std::memory_order_relaxed);
         SDL_GL_SwapWindow(app_.window());
         glFinish();
         const auto t2 = Clock::now();
+        const long a3 = g_allocations.load(std::memory_order_relaxed);
         const Row row = rowOnShow();
         Samples& s = rows[row];
         s.update.push_back(ms(t1 - t0));
-        s.updateCpu.push_back(c1 - c0);
         s.frame.push_back(ms(t2 - t0));
         s.drawCalls.push_back(double(view.lastDrawCalls()));
-        s.uploads.push_back(double(view.lastRenderStats().uploads));
+        s.allocations.push_back(double(a3 - a0));
+        s.drawAllocations.push_back(double(a2 - a1));
+        s.sync.push_back(sync);
         s.at.push_back(FrameClock::now());
         const bool switching = scene_.mainNode && scene_.mainNode->isSwitching();
         switches += switching && !wasSwitching_;
         wasSwitching_ = switching;
-        if (row == kGame && view.frameCount() % 10 == 0) emittersPeak = std::max(emittersPeak, countEmitters(scene_));
+        if (isGameRow(row) && view.frameCount() % 10 == 0) emittersPeak = std::max(emittersPeak, countEmitters(scene_));
         if (auto board = liveBoard()) stampsBest = std::max(stampsBest, board->stamp10());
     }
     void frames(long n) {
@@ -326,7 +272,7 @@ public:
                     overFrames = 0;
                     continue;
                 }
-            } else if (row == kGame) {
+            } else if (isGameRow(row)) {
                 if (auto board = liveBoard()) {
                     auto columnX = [&](int c) {
                         return scene_.convertPointFrom(board->positionOfGrid(c, 0), board.get()).x;
@@ -369,7 +315,8 @@ private:
         if (!stack->objectPresenting) return kOther;
         switch (stack->objectPresenting->objectType) {
         case QVLObjectType::home: return kHome;
-        case QVLObjectType::game: return kGame;
+        case QVLObjectType::game:
+            return scene_.gameObject ? Row(kGame + int(scene_.gameObject->defaultGameMode)) : kGame;
         case QVLObjectType::settings: return kSettings;
         case QVLObjectType::gameover: return kGameOver;
         default: return kOther;
@@ -438,16 +385,38 @@ void guidedFirstGame(Session& s) {
 }
 
 struct Options {
-    int startupRuns = 15;
-    double playSeconds = 90;
+    double playSeconds = 60;
     const char* shots = nullptr;
 };
+
+// Back on the home screen from wherever the play ended (settings' Home, or game over's).
+void backHome(Session& s, QVLMainScene& scene) {
+    s.play(0.5);  // a drop in flight lands
+    s.wait(2.0);
+    const auto& stack = scene.mainNode;
+    const bool over = stack && stack->objectPresenting && stack->objectPresenting->objectType == QVLObjectType::gameover;
+    if (!over) {
+        s.tap({238, 474});  // the game's settings
+        s.wait(3.0);
+        s.tap({-228, 452});  // Home
+    } else {
+        scene.goHome();
+    }
+    s.wait(3.0);
+}
 
 bool runSession(const Options& opt, const std::function<void(const Session&)>& report) {
     const std::string dir = scratchFolder("qv-session-bench");
     if (dir.empty()) return false;
     registerGameClasses();
-    Application::setSceneFactory([] { return SceneLoader::loadScene(kStartScene); });
+    // As the executable starts: the application delegate's launch, then the game's root view
+    // controller, which presents the main scene.
+    Application::setDelegate(std::make_shared<AppDelegate>());
+    Application::setRootViewControllerFactory([] { return std::make_shared<QVLGameViewController>(); });
+    Application::setSceneFactory([]() -> std::shared_ptr<SKScene> {
+        const Application* app = Application::current();
+        return app && app->viewPtr() ? app->viewPtr()->scene() : nullptr;
+    });
     AudioEngine::start(AudioEngine::Output::Recording);
     Paths::setDataRoot(dir);
     UserDefaults::resetStandard();
@@ -455,6 +424,7 @@ bool runSession(const Options& opt, const std::function<void(const Session&)>& r
     MainQueue::main().clear();
     Http::setEnabled(false);
     Random::reseed(11);
+    DeviceProfile::current() = *DeviceProfile::parse("375x667@2");
     bool ok = false;
     {
         AppOptions o;
@@ -469,20 +439,22 @@ bool runSession(const Options& opt, const std::function<void(const Session&)>& r
             s.wait(10.0);  // the home screen
             s.shot("01-home.png");
             guidedFirstGame(s);
-            s.play(opt.playSeconds);
-            s.shot("06-played.png");
-            s.play(0.5);  // a drop in flight lands
-            s.wait(2.0);
-            s.tap({238, 474});  // the game's settings
-            s.wait(3.0);
-            s.shot("07-settings.png");
-            s.tap({-228, 452});  // Home
-            s.wait(3.0);
-            s.shot("08-home.png");
+            s.play(2.0);
+            backHome(s, *scene);
+            s.shot("06-home.png");
             s.tap({0, -398});  // home settings
             s.wait(3.0);
+            s.shot("07-settings.png");
             s.tap({228, 452});  // Close
             s.wait(3.0);
+            // A minute of play in every mode.
+            for (QVLGameMode mode : kAllGameModes) {
+                scene->startGameWithoutTutorial(mode);
+                s.wait(2.0);
+                s.play(opt.playSeconds);
+                s.shot(("08-played-" + std::to_string(int(mode)) + ".png").c_str());
+                backHome(s, *scene);
+            }
             s.shot("09-home-again.png");
             report(s);
         }
@@ -490,6 +462,9 @@ bool runSession(const Options& opt, const std::function<void(const Session&)>& r
     }
     AudioEngine::shutdown();
     UserDefaults::resetStandard();
+    Application::setDelegate(nullptr);
+    Application::setRootViewControllerFactory(nullptr);
+    Application::setSceneFactory(nullptr);
     Paths::setDataRoot("");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -499,27 +474,19 @@ bool runSession(const Options& opt, const std::function<void(const Session&)>& r
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_mainThread = std::this_thread::get_id();
     Options opt;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--startup-runs" && i + 1 < argc) opt.startupRuns = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--play-seconds" && i + 1 < argc) opt.playSeconds = std::max(1.0, std::atof(argv[++i]));
+        if (a == "--play-seconds" && i + 1 < argc) opt.playSeconds = std::max(1.0, std::atof(argv[++i]));
         else if (a == "--shots" && i + 1 < argc) opt.shots = argv[++i];
         else {
-            std::fprintf(stderr, "usage: session_bench [--startup-runs N] [--play-seconds S] [--shots DIR]\n");
+            std::fprintf(stderr, "usage: session_bench [--play-seconds S] [--shots DIR]\n");
             return 2;
         }
     }
     Console::setEchoToStdout(false);
 
-    // Start-up first: this process has no SDL yet, every run is a fresh child.
-    const Startup startup = measureStartup(opt.startupRuns);
-    if (!startup.ok) {
-        std::fprintf(stderr, "session_bench: start-up runs failed (no offscreen video or GL)\n");
-        return 1;
-    }
-
-    const long hwmBefore = statusKiB("VmHWM");
     const double loadBefore = loadAverage();
     std::array<Samples, kRows> rows;
     int drops = 0, games = 0, popups = 0, emitters = 0, switches = 0, stamps = 0;
@@ -532,55 +499,59 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "session_bench: the game did not start on its main scene\n");
         return 1;
     }
-    const long hwm = statusKiB("VmHWM"), rss = statusKiB("VmRSS");
     const double loadAfter = loadAverage();
 
-    std::printf("\n| row | frames | update p50 ms | update p99 ms (thread CPU) | frame p50 ms | frame p99 ms | "
-                "frame p99/p50 | draw calls / frame (max) | target | met |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
+    // Frame times per screen (no target of their own: the scene layer's frame is measured
+    // against raw GL by render_bench).
     for (int r = 0; r < kRows; ++r) {
         const Samples& s = rows[size_t(r)];
-        if (s.frame.empty()) continue;
-        const double u50 = percentile(s.update, 0.5), u99 = percentile(s.update, 0.99);
-        const double f50 = percentile(s.frame, 0.5), f99 = percentile(s.frame, 0.99);
-        const double calls = mean(s.drawCalls), callsMax = *std::max_element(s.drawCalls.begin(), s.drawCalls.end());
-        std::string target = "frame p99 <= 2 x p50; update p99 < 1 ms";
-        bool met = f99 <= 2 * f50 && u99 < 1.0;
-        if (r == kGame) {
-            target += "; draw calls < 50";
-            met = met && calls < 50;
-        }
-        std::printf("| %s | %zu | %.3f | %.3f (%.3f) | %.2f | %.2f | %.2f | %.1f (%.0f) | %s | %s |\n", kRowNames[r],
-                    s.frame.size(), u50, u99, percentile(s.updateCpu, 0.99), f50, f99, f50 > 0 ? f99 / f50 : 0,
-                    calls, callsMax, target.c_str(), met ? "yes" : "NO");
+        if (s.frame.empty() || r == kOther) continue;
+        std::printf("| frame p50 / p99, %s (%zu frames) | %.2f / %.2f ms | | | (for the note) | |\n", kRowNames[r],
+                    s.frame.size(), percentile(s.frame, 0.5), percentile(s.frame, 0.99));
     }
-    const double bare50 = percentile(startup.bare, 0.5), ours50 = percentile(startup.ours, 0.5);
-    std::printf("| start-up to the first home frame (cold processes; p50 to the end of start(): %.1f ms) | %zu runs "
-                "| | | %.1f | %.1f (max) | | %.0f | bare SDL2 + GL window: p50 %.1f ms, max %.1f ms | ratio %.2f |\n",
-                percentile(startup.oursStart, 0.5), startup.ours.size(), ours50,
-                *std::max_element(startup.ours.begin(), startup.ours.end()), startup.drawCalls, bare50,
-                *std::max_element(startup.bare.begin(), startup.bare.end()),
-                bare50 > 0 ? ours50 / bare50 : 0);
-    std::printf("| peak memory of the session (VmHWM) | | | | | | | | %.1f MiB peak (%.1f MiB before the session, "
-                "%.1f MiB resident at the end) | |\n",
-                double(hwm) / 1024, double(hwmBefore) / 1024, double(rss) / 1024);
+    // Draw calls per screen: the game screen at most 15 at p99, every screen under 30.
+    for (int r = 0; r < kRows; ++r) {
+        const Samples& s = rows[size_t(r)];
+        if (s.frame.empty() || r == kOther) continue;
+        const double p99 = percentile(s.drawCalls, 0.99), most = maximum(s.drawCalls);
+        const bool game = isGameRow(r);
+        const bool met = p99 < 30 && (!game || p99 <= 15);
+        std::printf("| draw calls per frame, %s: mean / p99 (max) | %.1f / %.0f (%.0f) | | | %s | %s |\n",
+                    kRowNames[r], mean(s.drawCalls), p99, most, game ? "p99 <= 15" : "p99 < 30", met ? "yes" : "NO");
+    }
+    // Allocations: none in a steady frame (the median frame of a screen), none in any drawing
+    // of a steady screen.
+    for (int r = 0; r < kRows; ++r) {
+        const Samples& s = rows[size_t(r)];
+        if (s.frame.empty() || r == kOther) continue;
+        const double p50 = percentile(s.allocations, 0.5), draw50 = percentile(s.drawAllocations, 0.5);
+        std::printf("| allocations per frame, %s: p50 whole frame / p50 drawing (max drawing) | %.0f / %.0f (%.0f) | | "
+                    "| 0 / 0 at p50 | %s |\n",
+                    kRowNames[r], p50, draw50, maximum(s.drawAllocations), p50 == 0 && draw50 == 0 ? "yes" : "NO");
+    }
+    std::vector<double> update, sync, at, syncAt;
+    for (const Samples& s : rows) {
+        update.insert(update.end(), s.update.begin(), s.update.end());
+        sync.insert(sync.end(), s.sync.begin(), s.sync.end());
+        at.insert(at.end(), s.at.begin(), s.at.end());
+    }
+    const double longestSync = maximum(sync);
+    std::printf("| longest main-thread stall: slowest update of one frame (%s) | %.1f ms | | | (for the note) | |\n",
+                slowest(update, at, 1).c_str(), maximum(update));
+    std::printf("| longest main-thread time flushing files (fsync) in one frame (%s) | %.1f ms | | | <= 4 ms | %s |\n",
+                slowest(sync, at, 1).c_str(), longestSync, longestSync <= 4 ? "yes" : "NO");
+
     std::printf("\nsession: %d screen switches, %d popups answered in play, %d drops in play, %d game(s), best "
-                "stamp count %d, emitters on the game screen at most %d; uploads per frame: ",
+                "stamp count %d, emitters on the game screen at most %d\n",
                 switches, popups, drops, games, stamps, emitters);
-    const char* sep = "";
-    for (int r = 0; r < kRows; ++r)
-        if (!rows[size_t(r)].frame.empty()) {
-            std::printf("%s%s %.2f", sep, kRowNames[r], mean(rows[size_t(r)].uploads));
-            sep = ", ";
-        }
-    std::printf("\nmachine: %ld processors, load average %.1f before the session and %.1f after\n",
+    std::printf("machine: %ld processors, load average %.1f before the session and %.1f after\n",
                 sysconf(_SC_NPROCESSORS_ONLN), loadBefore, loadAfter);
-    std::printf("\nslowest frames per row (frame clock time, update / whole frame):\n");
+    std::printf("slowest frames per row (frame clock time, update / whole frame):\n");
     for (int r = 0; r < kRows; ++r) {
         const Samples& s = rows[size_t(r)];
         if (s.frame.empty()) continue;
-        std::printf("- %s: update %s; frame %s\n", kRowNames[r], slowest(s.update, s.at, 4).c_str(),
-                    slowest(s.frame, s.at, 4).c_str());
+        std::printf("- %s: update %s; frame %s\n", kRowNames[r], slowest(s.update, s.at, 3).c_str(),
+                    slowest(s.frame, s.at, 3).c_str());
     }
     return 0;
 }
