@@ -22,6 +22,7 @@
 namespace {
 
 struct Vertex {
+    Vertex() {}        // left unset: every vertex is written after it is reserved
     float x, y;        // framebuffer pixels
     float u, v;        // texture coordinates, origin bottom left
     std::uint8_t r, g, b, a;  // tint colour, node alpha
@@ -66,6 +67,8 @@ struct Command {
     SKBlendMode blend = SKBlendMode::Alpha;
     GLint first = 0;
     GLsizei count = 0;
+    int moreSegments = -1, lastSegment = -1;  // vertex runs after the first (Renderer::Impl::segments)
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;     // the pixels its triangles can touch
     // Clip state
     StencilOp op = StencilOp::Test;
     int level = 0;
@@ -468,6 +471,23 @@ struct Renderer::Impl {
 
     std::vector<Vertex> vertices;
     std::vector<Command> commands;
+    // Draws may join an earlier command of the same state when nothing drawn in between overlaps
+    // them (the frame looks the same: blending depends on order only where pixels are shared).
+    // Their vertices then lie in several runs, laid out in command order before the upload.
+    struct Segment {
+        GLint first;
+        GLsizei count;
+        int next;
+    };
+    static constexpr size_t kNone = ~size_t{0};
+    static constexpr size_t kLookBack = 24;  // commands a draw may move back over
+    std::vector<Segment> segments;
+    std::vector<Vertex> ordered;
+    bool reordered = false;
+    size_t pendingCommand = kNone;  // the command the last reserve() wrote into, bounds not taken yet
+    GLint pendingFirst = 0;
+    GLsizei pendingCount = 0;
+    bool pendingNew = false;
     std::vector<CropFrame> crops;
     DrawList drawList, maskList;
     // While building: the scissor box in force, the pixels whose stencil may not be zero, and
@@ -506,7 +526,8 @@ struct Renderer::Impl {
     TexRef whiteRef(const Program* program);
 
     void build(SKNode& root);
-    void emitEntries(const std::vector<DrawEntry>& list, const CGAffineTransform* prefix);
+    void emitEntries(const DrawList& list, const CGAffineTransform* prefix);
+    void emitEntry(const DrawEntry& e, const CGAffineTransform* prefix);
     void emitNode(SKNode& node, const CGAffineTransform& toRoot, float alpha);
     void emitSprite(SKSpriteNode& s, const Affine& m, float alpha);
     void emitLabel(SKLabelNode& l, const Affine& m, float alpha);
@@ -518,6 +539,7 @@ struct Renderer::Impl {
     Vertex* reserve(const Paint& p, size_t count);
     void quad(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1, double u0, double v0,
               double u1, double v1);
+    void settle();
     void stencil(StencilOp op, int level);
     void scissor(bool on, const PixelRect& rect);
     PixelRect vertexBounds(size_t firstVertex) const;
@@ -651,15 +673,22 @@ TexRef Renderer::Impl::whiteRef(const Program* program) {
 // ---- Building the frame ---------------------------------------------------------------------
 
 Vertex* Renderer::Impl::reserve(const Paint& p, size_t count) {
+    settle();
     const Program* program = maskPass ? &mask : p.program;
     const SKBlendMode blend = maskPass ? SKBlendMode::Alpha : p.blend;
     const GLint first = static_cast<GLint>(vertices.size());
+    vertices.resize(vertices.size() + count);
+    pendingFirst = first;
+    pendingCount = static_cast<GLsizei>(count);
     if (!commands.empty()) {
         Command& last = commands.back();
+        GLint& lastFirst = last.lastSegment < 0 ? last.first : segments[size_t(last.lastSegment)].first;
+        GLsizei& lastCount = last.lastSegment < 0 ? last.count : segments[size_t(last.lastSegment)].count;
         if (!last.stencil && last.program == program && last.texture == p.texture.texture && last.blend == blend &&
-            last.first + last.count == first) {
-            last.count += static_cast<GLsizei>(count);
-            vertices.resize(vertices.size() + count);
+            lastFirst + lastCount == first) {
+            lastCount += static_cast<GLsizei>(count);
+            pendingCommand = commands.size() - 1;
+            pendingNew = false;
             return vertices.data() + first;
         }
     }
@@ -670,8 +699,50 @@ Vertex* Renderer::Impl::reserve(const Paint& p, size_t count) {
     c.first = first;
     c.count = static_cast<GLsizei>(count);
     commands.push_back(c);
-    vertices.resize(vertices.size() + count);
+    pendingCommand = commands.size() - 1;
+    pendingNew = true;
     return vertices.data() + first;
+}
+
+// Takes the bounds of what the last reserve() wrote; a draw that began a command of its own
+// joins the nearest earlier command of its state when no command in between overlaps it.
+void Renderer::Impl::settle() {
+    if (pendingCommand == kNone) return;
+    const size_t at = pendingCommand;
+    pendingCommand = kNone;
+    if (pendingCount <= 0) return;
+    const Vertex* v = vertices.data() + pendingFirst;
+    float x0 = v->x, x1 = v->x, y0 = v->y, y1 = v->y;
+    for (GLsizei i = 1; i < pendingCount; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    Command& c = commands[at];
+    if (!pendingNew) {
+        c.x0 = std::min(c.x0, x0), c.y0 = std::min(c.y0, y0), c.x1 = std::max(c.x1, x1), c.y1 = std::max(c.y1, y1);
+        return;
+    }
+    c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+    const size_t stop = at > kLookBack ? at - kLookBack : 0;
+    for (size_t k = at; k-- > stop;) {
+        Command& e = commands[k];
+        if (e.stencil) return;
+        if (e.program == c.program && e.texture == c.texture && e.blend == c.blend) {
+            const int seg = int(segments.size());
+            segments.push_back({c.first, c.count, -1});
+            if (e.lastSegment < 0) e.moreSegments = seg;
+            else segments[size_t(e.lastSegment)].next = seg;
+            e.lastSegment = seg;
+            e.x0 = std::min(e.x0, x0), e.y0 = std::min(e.y0, y0), e.x1 = std::max(e.x1, x1), e.y1 = std::max(e.y1, y1);
+            for (Occluder& o : occluders)
+                if (o.command == at) o.command = k;
+            commands.pop_back();
+            reordered = true;
+            return;
+        }
+        // Touching edges share no pixel: pixel centres on a shared edge belong to one side.
+        if (e.x0 < x1 && x0 < e.x1 && e.y0 < y1 && y0 < e.y1) return;
+    }
 }
 
 void Renderer::Impl::quad(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1,
@@ -694,7 +765,7 @@ void Renderer::Impl::noteOccluder(const Paint& p, const Affine& m, double x0, do
     m.apply(x0, y0, ax, ay);
     m.apply(x1, y1, bx, by);
     if (std::min(ax, bx) > 0.5f || std::max(ax, bx) < float(targetWidth) - 0.5f) return;
-    occluders.push_back({commands.size() - 1, std::min(ay, by), std::max(ay, by)});
+    occluders.push_back({pendingCommand, std::min(ay, by), std::max(ay, by)});
 }
 
 // The first command whose drawing can show: walking back from the last opaque band, the bands
@@ -703,20 +774,23 @@ size_t Renderer::Impl::firstVisibleCommand() {
     if (occluders.empty() || targetHeight <= 0) return 0;
     std::vector<std::pair<float, float>>& spans = occludedSpans;
     spans.clear();
+    size_t first = commands.size();  // bands may have joined earlier commands: the earliest of them
     for (auto it = occluders.rbegin(); it != occluders.rend(); ++it) {
         spans.emplace_back(it->y0, it->y1);
+        first = std::min(first, it->command);
         std::sort(spans.begin(), spans.end());
         float covered = 0;
         for (const auto& [lo, hi] : spans) {
             if (lo > covered + 0.5f) break;
             covered = std::max(covered, hi);
         }
-        if (covered >= float(targetHeight) - 0.5f) return it->command;
+        if (covered >= float(targetHeight) - 0.5f) return first;
     }
     return 0;
 }
 
 void Renderer::Impl::stencil(StencilOp op, int level) {
+    settle();
     Command c;
     c.stencil = true;
     c.op = op;
@@ -725,6 +799,7 @@ void Renderer::Impl::stencil(StencilOp op, int level) {
 }
 
 void Renderer::Impl::scissor(bool on, const PixelRect& rect) {
+    settle();
     Command c;
     c.stencil = true;
     c.op = StencilOp::Scissor;
@@ -917,14 +992,22 @@ void Renderer::Impl::emitEmitter(SKEmitterNode& e, const CGAffineTransform& toRo
 }
 
 void Renderer::Impl::emitNode(SKNode& node, const CGAffineTransform& toRoot, float alpha) {
-    if (auto* s = dynamic_cast<SKSpriteNode*>(&node)) {
-        emitSprite(*s, Affine(toRoot.then(rootToPixels)), alpha);
-    } else if (auto* l = dynamic_cast<SKLabelNode*>(&node)) {
-        emitLabel(*l, Affine(toRoot.then(rootToPixels)), alpha);
-    } else if (auto* sh = dynamic_cast<SKShapeNode*>(&node)) {
-        emitShape(*sh, Affine(toRoot.then(rootToPixels)), alpha);
-    } else if (auto* e = dynamic_cast<SKEmitterNode*>(&node)) {
-        if (!maskPass) emitEmitter(*e, toRoot, alpha);
+    switch (node.drawKind()) {
+    case SKNode::DrawKind::Sprite:
+        emitSprite(static_cast<SKSpriteNode&>(node), Affine(toRoot.then(rootToPixels)), alpha);
+        break;
+    case SKNode::DrawKind::Label:
+        emitLabel(static_cast<SKLabelNode&>(node), Affine(toRoot.then(rootToPixels)), alpha);
+        break;
+    case SKNode::DrawKind::Shape:
+        emitShape(static_cast<SKShapeNode&>(node), Affine(toRoot.then(rootToPixels)), alpha);
+        break;
+    case SKNode::DrawKind::Emitter:
+        if (!maskPass) emitEmitter(static_cast<SKEmitterNode&>(node), toRoot, alpha);
+        break;
+    case SKNode::DrawKind::None:
+    case SKNode::DrawKind::Crop:
+        break;
     }
 }
 
@@ -942,9 +1025,10 @@ void Renderer::Impl::beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot
         maskList.build(*maskNode);
         const bool outer = maskPass;
         maskPass = true;
-        emitEntries(maskList.entries(), &maskToRoot);
+        emitEntries(maskList, &maskToRoot);
         maskPass = outer;
     }
+    settle();
     CropFrame f{setUp, maskBegin, commands.size(), 0, level + 1, vertexBegin, false, clipOn, clip, {}};
     PixelRect box;
     if (maskRectangle(vertexBegin, box)) {
@@ -972,6 +1056,7 @@ void Renderer::Impl::beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot
 }
 
 void Renderer::Impl::endCrop() {
+    settle();
     if (crops.empty()) return;
     const CropFrame f = crops.back();
     crops.pop_back();
@@ -1006,21 +1091,23 @@ void Renderer::Impl::endCrop() {
     stencil(StencilOp::Test, f.level - 1);
 }
 
-void Renderer::Impl::emitEntries(const std::vector<DrawEntry>& list, const CGAffineTransform* prefix) {
-    for (const DrawEntry& e : list) {
-        const CGAffineTransform toRoot = prefix ? e.toRoot.then(*prefix) : e.toRoot;
-        switch (e.kind) {
-        case DrawEntry::Kind::Node:
-            if (e.node && e.alpha > 0) emitNode(*e.node, toRoot, e.alpha);
-            break;
-        case DrawEntry::Kind::CropBegin:
-            if (maskPass) break;  // a crop inside a mask just adds its children to the mask
-            if (auto* crop = dynamic_cast<SKCropNode*>(e.node)) beginCrop(*crop, toRoot);
-            break;
-        case DrawEntry::Kind::CropEnd:
-            if (!maskPass) endCrop();
-            break;
-        }
+void Renderer::Impl::emitEntries(const DrawList& list, const CGAffineTransform* prefix) {
+    list.forEach([&](const DrawEntry& e) { emitEntry(e, prefix); });
+}
+
+void Renderer::Impl::emitEntry(const DrawEntry& e, const CGAffineTransform* prefix) {
+    const CGAffineTransform toRoot = prefix ? e.toRoot.then(*prefix) : e.toRoot;
+    switch (e.kind) {
+    case DrawEntry::Kind::Node:
+        if (e.node && e.alpha > 0) emitNode(*e.node, toRoot, e.alpha);
+        break;
+    case DrawEntry::Kind::CropBegin:
+        if (maskPass) break;  // a crop inside a mask just adds its children to the mask
+        if (e.node && e.node->drawKind() == SKNode::DrawKind::Crop) beginCrop(static_cast<SKCropNode&>(*e.node), toRoot);
+        break;
+    case DrawEntry::Kind::CropEnd:
+        if (!maskPass) endCrop();
+        break;
     }
 }
 
@@ -1029,6 +1116,9 @@ void Renderer::Impl::build(SKNode& root) {
     stats = RenderStats{};
     vertices.clear();
     commands.clear();
+    segments.clear();
+    reordered = false;
+    pendingCommand = kNone;
     crops.clear();
     occluders.clear();
     clipOn = false;
@@ -1036,8 +1126,9 @@ void Renderer::Impl::build(SKNode& root) {
     // A cleared frame starts with a zero stencil; over what is there it may hold anything.
     stencilDirty = clearFirst ? PixelRect{} : PixelRect{0, 0, targetWidth, targetHeight};
     drawList.build(root);
-    emitEntries(drawList.entries(), nullptr);
+    emitEntries(drawList, nullptr);
     while (!crops.empty()) endCrop();
+    settle();
     // Forget shapes that were not drawn for a while.
     if (frame % 120 == 0) {
         for (auto it = shapes.begin(); it != shapes.end();) {
@@ -1067,13 +1158,31 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     if (clearFirst) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (commands.empty()) return;
 
+    // Commands that took in later draws get their runs laid out one after another.
+    const std::vector<Vertex>* upload = &vertices;
+    if (reordered) {
+        ordered.clear();
+        for (Command& c : commands) {
+            if (c.stencil) continue;
+            const GLint at = static_cast<GLint>(ordered.size());
+            ordered.insert(ordered.end(), vertices.begin() + c.first, vertices.begin() + c.first + c.count);
+            for (int k = c.moreSegments; k >= 0; k = segments[size_t(k)].next) {
+                const Segment& g = segments[size_t(k)];
+                ordered.insert(ordered.end(), vertices.begin() + g.first, vertices.begin() + g.first + g.count);
+            }
+            c.first = at;
+            c.count = static_cast<GLsizei>(ordered.size()) - at;
+            c.moreSegments = c.lastSegment = -1;
+        }
+        upload = &ordered;
+    }
     if (vertexArray) glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    const size_t bytes = vertices.size() * sizeof(Vertex);
+    const size_t bytes = upload->size() * sizeof(Vertex);
     if (bytes > bufferCapacity) bufferCapacity = std::max(bytes, bufferCapacity * 2);
     // Fresh storage each frame, so the driver need not wait for last frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity), nullptr, GL_STREAM_DRAW);
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload->data());
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);

@@ -8,7 +8,7 @@
 
 class SKCropNode : public SKNode {
 public:
-    SKCropNode() = default;
+    SKCropNode() : SKNode(DrawKind::Crop) {}
     std::string_view className() const override { return "SKCropNode"; }
     bool isKindOfClass(std::string_view cls) const override {
         return cls == "SKCropNode" || SKNode::isKindOfClass(cls);

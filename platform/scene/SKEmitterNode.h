@@ -18,7 +18,7 @@
 
 class SKEmitterNode : public SKNode {
 public:
-    SKEmitterNode() = default;
+    SKEmitterNode() : SKNode(DrawKind::Emitter) {}
     // None when the file is missing or unreadable (one console line says why).
     static std::shared_ptr<SKEmitterNode> fileNamed(std::string_view name);
 

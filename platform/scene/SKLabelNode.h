@@ -29,7 +29,7 @@ struct AttributedText {
 
 class SKLabelNode : public SKNode {
 public:
-    SKLabelNode() = default;
+    SKLabelNode() : SKNode(DrawKind::Label) {}
     static std::shared_ptr<SKLabelNode> withText(std::string text);
     static std::shared_ptr<SKLabelNode> withFontNamed(std::string fontName);
 

@@ -1,6 +1,7 @@
 #include "platform/scene/SKNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/scene/SKCropNode.h"
@@ -209,7 +210,16 @@ void SKNode::setPhysicsBody(std::shared_ptr<SKPhysicsBody> b) { physicsBody_ = s
 
 CGAffineTransform SKNode::localTransform() const {
     CGAffineTransform t = CGAffineTransform::scale(xScale_, yScale_);
-    if (zRotation_ != 0) t = t.then(CGAffineTransform::rotation(zRotation_));
+    if (zRotation_ != 0) {
+        // The cosine and sine of the last angle are kept: most nodes turn seldom, and every
+        // frame's draw list asks again.
+        if (zRotation_ != turnedBy_) {
+            turnedBy_ = zRotation_;
+            turnCos_ = std::cos(zRotation_);
+            turnSin_ = std::sin(zRotation_);
+        }
+        t = t.then(CGAffineTransform{turnCos_, turnSin_, -turnSin_, turnCos_, 0, 0});
+    }
     return t.then(CGAffineTransform::translation(position_.x, position_.y));
 }
 
@@ -373,7 +383,7 @@ void DrawList::collectChildren(SKNode& node, const CGAffineTransform& toRoot, fl
         item.entry.alpha = alpha * static_cast<float>(c->alpha());
         item.entry.z = z + c->zPosition();
         item.order = counter_++;
-        if (dynamic_cast<SKCropNode*>(c.get())) {
+        if (c->drawKind() == SKNode::DrawKind::Crop) {
             // The crop's subtree is ordered among itself and drawn as one group at the crop's place.
             item.entry.kind = DrawEntry::Kind::CropBegin;
             const size_t inner = groupsUsed_++;
@@ -389,30 +399,9 @@ void DrawList::collectChildren(SKNode& node, const CGAffineTransform& toRoot, fl
     }
 }
 
-void DrawList::emit(size_t group) {
-    std::vector<Item>& items = groups_[group];
-    const auto before = [](const Item& a, const Item& b) {
-        if (a.entry.z != b.entry.z) return a.entry.z < b.entry.z;
-        return a.order < b.order;
-    };
-    // Pre-order is the order unless z says otherwise; (z, order) is unique, so sort needs no
-    // stability (and no buffer).
-    if (!std::is_sorted(items.begin(), items.end(), before)) std::sort(items.begin(), items.end(), before);
-    for (size_t i = 0; i < items.size(); ++i) {
-        const Item& it = groups_[group][i];
-        entries_.push_back(it.entry);
-        if (it.entry.kind == DrawEntry::Kind::CropBegin) {
-            const DrawEntry begin = it.entry;
-            emit(it.group);
-            DrawEntry end = begin;
-            end.kind = DrawEntry::Kind::CropEnd;
-            entries_.push_back(end);
-        }
-    }
-}
-
 void DrawList::build(SKNode& root) {
-    entries_.clear();
+    built_ = false;
+    laidOut_ = false;
     if (root.isHidden()) return;
     groupsUsed_ = 1;
     counter_ = 0;
@@ -426,7 +415,26 @@ void DrawList::build(SKNode& root) {
     self.order = counter_++;
     groups_[0].push_back(self);
     collectChildren(root, CGAffineTransform{}, self.entry.alpha, self.entry.z, 0);
-    emit(0);
+    // Pre-order is the order unless z says otherwise; (z, order) is unique, so sort needs no
+    // stability (and no buffer).
+    const auto before = [](const Item& a, const Item& b) {
+        if (a.entry.z != b.entry.z) return a.entry.z < b.entry.z;
+        return a.order < b.order;
+    };
+    for (size_t g = 0; g < groupsUsed_; ++g) {
+        std::vector<Item>& items = groups_[g];
+        if (!std::is_sorted(items.begin(), items.end(), before)) std::sort(items.begin(), items.end(), before);
+    }
+    built_ = true;
+}
+
+const std::vector<DrawEntry>& DrawList::entries() const {
+    if (!laidOut_) {
+        entries_.clear();
+        forEach([this](const DrawEntry& e) { entries_.push_back(e); });
+        laidOut_ = true;
+    }
+    return entries_;
 }
 
 std::vector<DrawEntry> buildDrawList(SKNode& root) {

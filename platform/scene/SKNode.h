@@ -56,6 +56,11 @@ public:
     }
     SKNodePtr self() { return shared_from_this(); }
 
+    // What the renderer draws a node as (a subclass of a drawing class is drawn as that class);
+    // set by the drawing classes' constructors, so the draw list need not ask the type.
+    enum class DrawKind : std::uint8_t { None, Sprite, Label, Shape, Emitter, Crop };
+    DrawKind drawKind() const { return drawKind_; }
+
     // ---- Class identity (search by class name, the scene-file registry, "is a label" checks).
     virtual std::string_view className() const { return "SKNode"; }
     virtual bool isKindOfClass(std::string_view cls) const { return cls == "SKNode"; }
@@ -191,6 +196,7 @@ public:
     virtual void touchesCancelled(const TouchSet& touches) {}
 
 protected:
+    explicit SKNode(DrawKind kind) : drawKind_(kind) {}
     // Called when the node enters or leaves a tree whose root is a presented scene (a hook for
     // subclasses; the scene itself is told through its view).
     virtual void didChangeParent() {}
@@ -200,10 +206,12 @@ private:
     void detachFromParent();
     bool matchesComponent(std::string_view component) const;
 
+    DrawKind drawKind_ = DrawKind::None;
     std::string name_;
     CGPoint position_;
     float zPosition_ = 0;
     CGFloat zRotation_ = 0;
+    mutable CGFloat turnedBy_ = 0, turnCos_ = 1, turnSin_ = 0;  // localTransform's last angle
     CGFloat xScale_ = 1;
     CGFloat yScale_ = 1;
     CGFloat alpha_ = 1;
@@ -233,11 +241,16 @@ struct DrawEntry {
 std::vector<DrawEntry> buildDrawList(SKNode& root);
 
 // The same order built into storage that is kept from one build to the next, so a frame that
-// draws what the last one drew allocates nothing.
+// draws what the last one drew allocates nothing. forEach visits the entries in order without
+// laying them out; entries() lays them out (once per build).
 class DrawList {
 public:
     void build(SKNode& root);
-    const std::vector<DrawEntry>& entries() const { return entries_; }
+    template <class F>
+    void forEach(F&& visit) const {
+        if (!groups_.empty() && built_) forEachIn(0, visit);
+    }
+    const std::vector<DrawEntry>& entries() const;
 
 private:
     struct Item {
@@ -246,10 +259,23 @@ private:
         std::uint32_t group = 0;  // crop nodes: the group of their subtree
     };
     void collectChildren(SKNode& node, const CGAffineTransform& toRoot, float alpha, float z, size_t group);
-    void emit(size_t group);
+    template <class F>
+    void forEachIn(size_t group, F& visit) const {
+        for (const Item& it : groups_[group]) {
+            visit(it.entry);
+            if (it.entry.kind == DrawEntry::Kind::CropBegin) {
+                forEachIn(it.group, visit);
+                DrawEntry end = it.entry;
+                end.kind = DrawEntry::Kind::CropEnd;
+                visit(end);
+            }
+        }
+    }
 
     std::vector<std::vector<Item>> groups_;  // [0]: the tree; one more per crop node
     size_t groupsUsed_ = 0;
     std::uint32_t counter_ = 0;
-    std::vector<DrawEntry> entries_;
+    bool built_ = false;
+    mutable bool laidOut_ = false;
+    mutable std::vector<DrawEntry> entries_;
 };

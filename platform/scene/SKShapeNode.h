@@ -9,7 +9,7 @@
 
 class SKShapeNode : public SKNode {
 public:
-    SKShapeNode() = default;
+    SKShapeNode() : SKNode(DrawKind::Shape) {}
     static std::shared_ptr<SKShapeNode> withPath(CGPath path);
     static std::shared_ptr<SKShapeNode> withRect(CGRect rect, CGFloat cornerRadius = 0);
     static std::shared_ptr<SKShapeNode> withRectOfSize(CGSize size);  // centred on the origin

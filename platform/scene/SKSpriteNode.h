@@ -13,7 +13,7 @@ enum class SKBlendMode { Alpha, Add, Multiply, Replace };
 
 class SKSpriteNode : public SKNode {
 public:
-    SKSpriteNode() = default;
+    SKSpriteNode() : SKNode(DrawKind::Sprite) {}
     static std::shared_ptr<SKSpriteNode> withImageNamed(std::string_view name);  // size = texture size
     static std::shared_ptr<SKSpriteNode> withTexture(SKTexturePtr tex);
     static std::shared_ptr<SKSpriteNode> withTexture(SKTexturePtr tex, UIColor color, CGSize size);

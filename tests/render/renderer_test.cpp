@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -318,27 +319,40 @@ TEST_F(RenderTest, NineSliceCornersKeepTheirSize) {
 
 // Sprites in tree order over small textures A, B, C, which share a texture page; 'w' is
 // untextured, 'a' is A with additive blend, 'N' a nearest-filtered and 'L' a large texture (each
-// has a texture of its own).
-TEST_F(RenderTest, ConsecutiveQuadsWithOneKeyAreOneDrawCall) {
+// has a texture of its own). Side by side, touching, a draw joins an earlier one of its kind over
+// the others (no pixel is shared, so the frame is the same); stacked on one place the order is
+// kept and only neighbours of one kind are one draw call.
+TEST_F(RenderTest, QuadsOfOneKeyAreOneDrawCallWhereTheOrderAllows) {
     const SKTexturePtr a = solidTexture(2, 2, kRed), b = solidTexture(2, 2, kGreen), c = solidTexture(2, 2, kBlue);
     const SKTexturePtr n = paintedTexture(2, 2, [](int, int) { return kGreen; });
     const SKTexturePtr l = solidTexture(1100, 2, kBlue);
     struct Case {
         const char* sequence;
-        int drawCalls;
-    } cases[] = {{"AABBBACCAABA", 1}, {"wwwAwwBC", 1}, {"AAaAA", 3}, {"ANAN", 4},
-                 {"ABNNCA", 3},       {"ALwL", 4},     {"", 0}};
+        int apart, stacked;
+    } cases[] = {{"AABBBACCAABA", 1, 1}, {"wwwAwwBC", 1, 1}, {"AAaAA", 2, 3}, {"ANAN", 2, 4},
+                 {"ABNNCA", 2, 3},       {"ALwL", 2, 4},     {"", 0, 0}};
+    const auto colour = [](char k) { return k == 'B' || k == 'N' ? kGreen : k == 'C' || k == 'L' ? kBlue : k == 'w' ? kWhite : kRed; };
     for (const auto& cs : cases) {
-        auto root = SKNode::make();
-        for (const char* p = cs.sequence; *p; ++p) {
-            SKTexturePtr t = *p == 'B' ? b : *p == 'C' ? c : *p == 'N' ? n : *p == 'L' ? l : *p == 'w' ? nullptr : a;
-            auto s = SKSpriteNode::withTexture(t, UIColor::white(), {4, 4});
-            s->setPosition({double(4 + (p - cs.sequence) * 4), 10});
-            if (*p == 'a') s->setBlendMode(SKBlendMode::Add);
-            root->addChild(s);
+        for (bool stacked : {false, true}) {
+            auto root = SKNode::make();
+            for (const char* p = cs.sequence; *p; ++p) {
+                SKTexturePtr t = *p == 'B' ? b : *p == 'C' ? c : *p == 'N' ? n : *p == 'L' ? l : *p == 'w' ? nullptr : a;
+                auto s = SKSpriteNode::withTexture(t, UIColor::white(), {4, 4});
+                s->setPosition({stacked ? 10.0 : double(4 + (p - cs.sequence) * 4), 10});
+                if (*p == 'a') s->setBlendMode(SKBlendMode::Add);
+                root->addChild(s);
+            }
+            draw(*root);
+            EXPECT_EQ(renderer->drawCalls(), stacked ? cs.stacked : cs.apart) << cs.sequence << (stacked ? " stacked" : "");
+            const size_t last = std::strlen(cs.sequence);
+            if (stacked && last > 0) {
+                // The last sprite is on top (an additive one adds to what lies beneath).
+                const char k = cs.sequence[last - 1];
+                EXPECT_PRED3(near, at(10, 10), colour(k), 2) << cs.sequence << " stacked";
+            }
+            for (size_t i = 0; !stacked && i < last; ++i)
+                EXPECT_PRED3(near, at(int(4 + 4 * i), 10), colour(cs.sequence[i]), 2) << cs.sequence << " at " << i;
         }
-        draw(*root);
-        EXPECT_EQ(renderer->drawCalls(), cs.drawCalls) << cs.sequence;
     }
 }
 
