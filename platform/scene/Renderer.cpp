@@ -446,6 +446,13 @@ struct Renderer::Impl {
     struct Occluder {
         size_t command;
         float y0, y1;  // pixels
+        float x0, x1;  // within the target
+    };
+    // Bands narrower than the target that still cover its whole height between x0 and x1: the
+    // draws before `before` that lie within them are not issued.
+    struct PartialCover {
+        size_t before = 0;
+        float x0 = 0, x1 = 0;
     };
     struct CropFrame {
         size_t setUp;               // the crop's first command (everything it adds starts here)
@@ -545,7 +552,7 @@ struct Renderer::Impl {
     PixelRect vertexBounds(size_t firstVertex) const;
     bool maskRectangle(size_t firstVertex, PixelRect& out) const;
     void noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1);
-    size_t firstVisibleCommand();
+    size_t firstVisibleCommand(PartialCover& partial);
     void execute(int w, int h, UIColor clear, bool clearFirst);
 };
 
@@ -764,27 +771,46 @@ void Renderer::Impl::noteOccluder(const Paint& p, const Affine& m, double x0, do
     float ax, ay, bx, by;
     m.apply(x0, y0, ax, ay);
     m.apply(x1, y1, bx, by);
-    if (std::min(ax, bx) > 0.5f || std::max(ax, bx) < float(targetWidth) - 0.5f) return;
-    occluders.push_back({pendingCommand, std::min(ay, by), std::max(ay, by)});
+    const float left = std::max(0.f, std::min(ax, bx)), right = std::min(float(targetWidth), std::max(ax, bx));
+    if (right - left < float(targetWidth) / 2) return;
+    occluders.push_back({pendingCommand, std::min(ay, by), std::max(ay, by), left, right});
 }
 
 // The first command whose drawing can show: walking back from the last opaque band, the bands
 // drawn from some command on cover the whole target, so nothing before that command shows.
-size_t Renderer::Impl::firstVisibleCommand() {
+// Failing that, bands as wide as half the target at least that together cover its whole height
+// over some columns hide the draws before them that lie within those columns (a screen sliding
+// in over what it hides).
+size_t Renderer::Impl::firstVisibleCommand(PartialCover& partial) {
+    partial = {};
     if (occluders.empty() || targetHeight <= 0) return 0;
+    const float w = float(targetWidth);
     std::vector<std::pair<float, float>>& spans = occludedSpans;
-    spans.clear();
-    size_t first = commands.size();  // bands may have joined earlier commands: the earliest of them
-    for (auto it = occluders.rbegin(); it != occluders.rend(); ++it) {
-        spans.emplace_back(it->y0, it->y1);
-        first = std::min(first, it->command);
-        std::sort(spans.begin(), spans.end());
-        float covered = 0;
-        for (const auto& [lo, hi] : spans) {
-            if (lo > covered + 0.5f) break;
-            covered = std::max(covered, hi);
+    for (bool wholeWidth : {true, false}) {
+        spans.clear();
+        size_t first = commands.size();  // bands may have joined earlier commands: the earliest of them
+        float lo = 0, hi = w;
+        for (auto it = occluders.rbegin(); it != occluders.rend(); ++it) {
+            const bool whole = it->x0 <= 0.5f && it->x1 >= w - 0.5f;
+            if (wholeWidth && !whole) continue;
+            lo = std::max(lo, it->x0), hi = std::min(hi, it->x1);
+            if (hi - lo < w / 2) break;
+            spans.emplace_back(it->y0, it->y1);
+            first = std::min(first, it->command);
+            std::sort(spans.begin(), spans.end());
+            float covered = 0;
+            for (const auto& [a, b] : spans) {
+                if (a > covered + 0.5f) break;
+                covered = std::max(covered, b);
+            }
+            if (covered < float(targetHeight) - 0.5f) continue;
+            if (wholeWidth) {
+                if (first > 0) return first;
+                break;  // nothing before it to leave out: narrower bands may hide more
+            }
+            partial = {first, lo, hi};
+            return 0;
         }
-        if (covered >= float(targetHeight) - 0.5f) return first;
     }
     return 0;
 }
@@ -1202,8 +1228,12 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     bool scissorOn = false;
     PixelRect box;
     const auto setScissor = [h](const PixelRect& r) { glScissor(r.x, h - (r.y + r.h), std::max(0, r.w), std::max(0, r.h)); };
-    for (size_t i = firstVisibleCommand(); i < commands.size(); ++i) {
+    PartialCover partial;
+    for (size_t i = firstVisibleCommand(partial); i < commands.size(); ++i) {
         const Command& c = commands[i];
+        if (i < partial.before && !c.stencil && c.program != &mask && std::max(c.x0, 0.f) >= partial.x0 &&
+            std::min(c.x1, float(w)) <= partial.x1)
+            continue;
         if (c.stencil) {
             if (c.op == StencilOp::Clear) {
                 if (c.rect.empty()) continue;

@@ -17,12 +17,16 @@
 // copied into a page of its own renderer with a one-pixel border repeating its edge texels, so
 // filtered samples at its edges come out as clamping to the edge gives them, and sprites,
 // labels, particles and shapes of different images still batch. Images with nearest filtering,
-// images over 1024 pixels a side, those drawn by custom shaders and whatever no longer fits keep a texture of
-// their own. Places of images that are gone, or were not drawn for a while, are reused.
+// images over 1024 pixels a side, those drawn by custom shaders and whatever no longer fits keep
+// a texture of their own. Places of images that are gone, or were not drawn for a while, are
+// reused. A draw joins the nearest earlier draw of its texture, program and blend when nothing
+// drawn in between shares a pixel with it.
 //
-// Fully opaque, upright sprites outside any crop that span the whole width of the target are
-// noted as they are drawn; when such bands drawn from some command on cover the whole target,
-// the commands before it are not issued (a screen laid over another costs only its own draws).
+// Fully opaque, upright sprites outside any crop at least half as wide as the target are noted
+// as they are drawn; when such bands drawn from some command on cover the whole target, the
+// commands before it are not issued (a screen laid over another costs only its own draws), and
+// when they cover its whole height over some columns only, the draws before them that lie within
+// those columns are not issued (a screen sliding in over another).
 //
 // Colour is premultiplied in the framebuffer (textures are premultiplied on upload); custom
 // shaders see premultiplied texels and return premultiplied colour, as the scene layer's shader

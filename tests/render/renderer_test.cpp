@@ -423,8 +423,8 @@ TEST_F(RenderTest, WhatOpaqueBandsCoverIsNotDrawn) {
              r.addChild(band(opaque, {64, 30}, {32, 49}));
          },
          false, CGPoint{32, 31}, kBlue},
-        {"not quite the full width", [&](SKNode& r) { r.addChild(band(opaque, {62, 64}, {32, 32})); }, false,
-         CGPoint{0, 40}, kRed},
+        {"not quite the full width: the strip within its columns is hidden, the frame beside it shows",
+         [&](SKNode& r) { r.addChild(band(opaque, {62, 64}, {32, 32})); }, true, CGPoint{0, 40}, kRed},
         {"one clear texel", [&](SKNode& r) { r.addChild(band(holed, {64, 64}, {32, 32})); }, false},
         {"not fully opaque",
          [&](SKNode& r) {
@@ -458,11 +458,39 @@ TEST_F(RenderTest, WhatOpaqueBandsCoverIsNotDrawn) {
         root->addChild(top);
         draw(*root);
         const int covered = renderer->drawCalls();
-        if (c.hides) EXPECT_LT(covered, 3) << c.what << ": the red frame and the strip are not drawn";
+        if (c.hides) EXPECT_LT(covered, 3) << c.what << ": what lies beneath is not drawn";
         else EXPECT_GE(covered, 3) << c.what << ": everything is drawn";
         EXPECT_PRED3(near, at(10, 10), kGreen, 2) << c.what << ": what comes after the cover shows";
         if (c.hides) EXPECT_PRED3(near, at(32, 32), kWhite, 2) << c.what;
         if (c.gap) EXPECT_PRED3(near, at(int(c.gap->x), int(c.gap->y)), c.beneath, 2) << c.what << ": beneath shows";
+    }
+}
+
+// An opaque band over the right three quarters, the whole height (a screen sliding in): a
+// sprite beneath within its columns is not drawn, one outside them is, and so is the frame
+// beneath that reaches past them.
+TEST_F(RenderTest, ABandOverSomeColumnsHidesWhatLiesWithinThem) {
+    const auto sprite = [](SKTexturePtr tex, CGPoint at) {
+        auto s = SKSpriteNode::withTexture(std::move(tex), UIColor::white(), {8, 8});
+        s->setPosition(at);
+        return s;
+    };
+    for (bool banded : {false, true}) {
+        auto root = SKNode::make();
+        root->addChild(fullFrame(nullptr, colorOf(kRed)));
+        // Nearest-filtered: each keeps a texture (and a draw) of its own.
+        root->addChild(sprite(paintedTexture(2, 2, [](int, int) { return kBlue; }), {40, 20}));
+        root->addChild(sprite(paintedTexture(2, 2, [](int, int) { return kGreen; }), {6, 20}));
+        if (banded) {
+            auto band = SKSpriteNode::withColor(UIColor::white(), {48, 64});
+            band->setPosition({40, 32});
+            root->addChild(band);
+        }
+        draw(*root);
+        EXPECT_EQ(renderer->drawCalls(), 3) << (banded ? "the blue sprite is not drawn" : "all three");
+        EXPECT_PRED3(near, at(6, 20), kGreen, 2) << "outside the band";
+        EXPECT_PRED3(near, at(10, 50), kRed, 2) << "the frame beneath shows beside the band";
+        EXPECT_PRED3(near, at(40, 20), banded ? kWhite : kBlue, 2);
     }
 }
 
