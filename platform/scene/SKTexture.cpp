@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
+
+#include <pugixml.hpp>
 
 #include "platform/foundation/Console.h"
 #include "platform/scene/GlUtil.h"
@@ -127,6 +130,28 @@ std::vector<std::string> atlasFolders() {
     return folders;
 }
 
+// The width and height an SVG's root element declares, in whole pixels (a plain number or one
+// in "px"); none when either is missing, fractional, in other units or not positive (the picture
+// is then rasterised at its own size to learn it).
+std::optional<std::pair<int, int>> declaredSvgSize(const std::string& document) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(document.data(), document.size())) return std::nullopt;
+    const pugi::xml_node svg = doc.document_element();
+    if (std::string_view(svg.name()) != "svg") return std::nullopt;
+    const auto pixels = [&](const char* name) -> std::optional<int> {
+        const char* text = svg.attribute(name).value();
+        char* end = nullptr;
+        const float v = std::strtof(text, &end);
+        if (end == text || !(v > 0) || v > 1e6f || v != std::floor(v)) return std::nullopt;
+        const std::string_view unit(end);
+        if (!unit.empty() && unit != "px") return std::nullopt;
+        return static_cast<int>(v);
+    };
+    const auto w = pixels("width"), h = pixels("height");
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
 std::shared_ptr<TextureImage> decode(const Located& at) {
     initImageLibrary();
     if (!at.svg) {
@@ -146,15 +171,21 @@ std::shared_ptr<TextureImage> decode(const Located& at) {
         SDL_RWclose(rw);
         return surface;
     };
-    SDL_Surface* natural = readSvg([](SDL_RWops* rw) { return IMG_LoadSVG_RW(rw); });
-    if (!natural) return nullptr;
-    const int w = natural->w, h = natural->h;
-    if (at.scale == 1 || w <= 0 || h <= 0) {
-        auto img = imageFromSurface(natural, 1);
+    // The picture's own size: as its root declares it, or else from a raster at that size.
+    int w = 0, h = 0;
+    if (const auto declared = declaredSvgSize(*bytes); declared && at.scale != 1) {
+        w = declared->first, h = declared->second;
+    } else {
+        SDL_Surface* natural = readSvg([](SDL_RWops* rw) { return IMG_LoadSVG_RW(rw); });
+        if (!natural) return nullptr;
+        w = natural->w, h = natural->h;
+        if (at.scale == 1 || w <= 0 || h <= 0) {
+            auto img = imageFromSurface(natural, 1);
+            SDL_FreeSurface(natural);
+            return img;
+        }
         SDL_FreeSurface(natural);
-        return img;
     }
-    SDL_FreeSurface(natural);
     const int pw = std::max(1, static_cast<int>(std::lround(w * at.scale)));
     const int ph = std::max(1, static_cast<int>(std::lround(h * at.scale)));
     SDL_Surface* sized = readSvg([pw, ph](SDL_RWops* rw) { return IMG_LoadSizedSVG_RW(rw, pw, ph); });

@@ -3,7 +3,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/foundation/Console.h"
 #include "platform/scene/Resources.h"
@@ -95,6 +99,61 @@ TEST_F(TextureTest, SvgIsRasterisedForTheScreen) {
     }
     // The sprite takes the texture's size in points.
     EXPECT_EQ(SKSpriteNode::withImageNamed("badge")->size(), CGSize(10, 6));
+}
+
+// An SVG is rasterised once, at the size its root declares times the screen scale: the pixels
+// are those of a raster at its own size scaled by the rasteriser, for the game's art and for
+// roots that declare their size otherwise (fractional, in millimetres, or not at all).
+TEST_F(TextureTest, SvgRastersMatchTheRasteriserAtTheirOwnSize) {
+    const fs::path dir = fs::temp_directory_path() / ("qv-svg-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const char* body = R"(<rect x="1" y="1" width="8" height="4" fill="#3080c0"/><circle cx="6" cy="3" r="2.5" fill="#e04020" fill-opacity="0.6"/></svg>)";
+    const std::pair<const char*, std::string> own[] = {
+        {"whole", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="6" viewBox="0 0 10 6">)"},
+        {"pixels", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10px" height="6px" viewBox="0 0 10 6">)"},
+        {"fractional", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10.5" height="6.25" viewBox="0 0 10 6">)"},
+        {"millimetres", R"(<svg xmlns="http://www.w3.org/2000/svg" width="3mm" height="2mm" viewBox="0 0 10 6">)"},
+        {"undeclared", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 6">)"},
+    };
+    std::vector<std::pair<std::string, std::string>> files;  // name in the resource folders, path
+    for (const auto& [name, root] : own) {
+        std::ofstream(dir / (std::string(name) + ".svg")) << root << body;
+        files.emplace_back(name, (dir / (std::string(name) + ".svg")).string());
+    }
+    size_t art = 0;
+    for (const auto& e : fs::recursive_directory_iterator(QV_SOURCE_ASSETS))
+        if (e.path().extension() == ".svg" && art++ % 16 == 0)
+            files.emplace_back(fs::relative(e.path(), QV_SOURCE_ASSETS).replace_extension().string(), e.path().string());
+    Resources::setRoots({dir.string(), QV_SOURCE_ASSETS});
+    for (double scale : {1.3, 2.0}) {
+        SKTexture::setScreenScale(scale);
+        for (const auto& [name, file] : files) {
+            SKTexture::clearCache();
+            const auto t = SKTexture::imageNamed(name);
+            // By hand: the picture at its own size, then at that size times the scale.
+            SDL_Surface* natural = IMG_Load(file.c_str());
+            ASSERT_NE(natural, nullptr) << file;
+            const int pw = std::max(1, int(std::lround(natural->w * scale)));
+            const int ph = std::max(1, int(std::lround(natural->h * scale)));
+            SDL_FreeSurface(natural);
+            SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+            SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, pw, ph);
+            SDL_RWclose(rw);
+            ASSERT_NE(sized, nullptr) << file;
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(sized, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(sized);
+            ASSERT_FALSE(t->missing()) << file;
+            ASSERT_EQ(t->image()->pixelWidth, rgba->w) << file << " at " << scale;
+            ASSERT_EQ(t->image()->pixelHeight, rgba->h) << file << " at " << scale;
+            bool same = true;
+            for (int y = 0; y < rgba->h && same; ++y)
+                same = std::memcmp(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                                   t->image()->rgba.data() + size_t(y) * rgba->w * 4, size_t(rgba->w) * 4) == 0;
+            EXPECT_TRUE(same) << file << " at " << scale;
+            SDL_FreeSurface(rgba);
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(TextureTest, SubTexturesCoverAUnitRectFromTheBottomLeft) {
