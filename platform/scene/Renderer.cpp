@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -445,6 +446,7 @@ struct Renderer::Impl {
     // and above, it can hide everything drawn before it.
     struct Occluder {
         size_t command;
+        GLint vertex;  // its first vertex: where it was drawn in the tree's order
         float y0, y1;  // pixels
         float x0, x1;  // within the target
     };
@@ -552,7 +554,7 @@ struct Renderer::Impl {
     PixelRect vertexBounds(size_t firstVertex) const;
     bool maskRectangle(size_t firstVertex, PixelRect& out) const;
     void noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1);
-    size_t firstVisibleCommand(PartialCover& partial);
+    size_t firstVisibleCommand(PartialCover& partial, GLint& hiddenBefore);
     void execute(int w, int h, UIColor clear, bool clearFirst);
 };
 
@@ -773,7 +775,7 @@ void Renderer::Impl::noteOccluder(const Paint& p, const Affine& m, double x0, do
     m.apply(x1, y1, bx, by);
     const float left = std::max(0.f, std::min(ax, bx)), right = std::min(float(targetWidth), std::max(ax, bx));
     if (right - left < float(targetWidth) / 2) return;
-    occluders.push_back({pendingCommand, std::min(ay, by), std::max(ay, by), left, right});
+    occluders.push_back({pendingCommand, pendingFirst, std::min(ay, by), std::max(ay, by), left, right});
 }
 
 // The first command whose drawing can show: walking back from the last opaque band, the bands
@@ -781,14 +783,16 @@ void Renderer::Impl::noteOccluder(const Paint& p, const Affine& m, double x0, do
 // Failing that, bands as wide as half the target at least that together cover its whole height
 // over some columns hide the draws before them that lie within those columns (a screen sliding
 // in over what it hides).
-size_t Renderer::Impl::firstVisibleCommand(PartialCover& partial) {
+size_t Renderer::Impl::firstVisibleCommand(PartialCover& partial, GLint& hiddenBefore) {
     partial = {};
+    hiddenBefore = 0;
     if (occluders.empty() || targetHeight <= 0) return 0;
     const float w = float(targetWidth);
     std::vector<std::pair<float, float>>& spans = occludedSpans;
     for (bool wholeWidth : {true, false}) {
         spans.clear();
         size_t first = commands.size();  // bands may have joined earlier commands: the earliest of them
+        GLint vertex = std::numeric_limits<GLint>::max();
         float lo = 0, hi = w;
         for (auto it = occluders.rbegin(); it != occluders.rend(); ++it) {
             const bool whole = it->x0 <= 0.5f && it->x1 >= w - 0.5f;
@@ -797,6 +801,7 @@ size_t Renderer::Impl::firstVisibleCommand(PartialCover& partial) {
             if (hi - lo < w / 2) break;
             spans.emplace_back(it->y0, it->y1);
             first = std::min(first, it->command);
+            vertex = std::min(vertex, it->vertex);
             std::sort(spans.begin(), spans.end());
             float covered = 0;
             for (const auto& [a, b] : spans) {
@@ -805,7 +810,10 @@ size_t Renderer::Impl::firstVisibleCommand(PartialCover& partial) {
             }
             if (covered < float(targetHeight) - 0.5f) continue;
             if (wholeWidth) {
-                if (first > 0) return first;
+                // What was drawn before the bands in the first of their commands is hidden too.
+                const Command& c = commands[first];
+                if (vertex > c.first && vertex <= c.first + c.count) hiddenBefore = vertex;
+                if (first > 0 || hiddenBefore > 0) return first;
                 break;  // nothing before it to leave out: narrower bands may hide more
             }
             partial = {first, lo, hi};
@@ -1184,6 +1192,14 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     if (clearFirst) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (commands.empty()) return;
 
+    PartialCover partial;
+    GLint hiddenBefore = 0;
+    const size_t firstVisible = firstVisibleCommand(partial, hiddenBefore);
+    if (hiddenBefore > 0) {
+        Command& c = commands[firstVisible];
+        c.count -= hiddenBefore - c.first;
+        c.first = hiddenBefore;
+    }
     // Commands that took in later draws get their runs laid out one after another.
     const std::vector<Vertex>* upload = &vertices;
     if (reordered) {
@@ -1228,8 +1244,7 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     bool scissorOn = false;
     PixelRect box;
     const auto setScissor = [h](const PixelRect& r) { glScissor(r.x, h - (r.y + r.h), std::max(0, r.w), std::max(0, r.h)); };
-    PartialCover partial;
-    for (size_t i = firstVisibleCommand(partial); i < commands.size(); ++i) {
+    for (size_t i = firstVisible; i < commands.size(); ++i) {
         const Command& c = commands[i];
         if (i < partial.before && !c.stencil && c.program != &mask && std::max(c.x0, 0.f) >= partial.x0 &&
             std::min(c.x1, float(w)) <= partial.x1)
@@ -1294,9 +1309,10 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
         }
         glDrawArrays(GL_TRIANGLES, c.first, c.count);
         ++drawCalls;
+        stats.vertices += c.count;
     }
     stats.drawCalls = drawCalls;
-    stats.vertices = static_cast<long>(vertices.size());
+
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

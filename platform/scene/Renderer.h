@@ -51,7 +51,7 @@ struct RenderStats {
     int stencilChanges = 0;   // crop passes: stencil state changes between draws
     int uploads = 0;          // textures (or places in a page) filled from the CPU
     long uploadedPixels = 0;
-    long vertices = 0;
+    long vertices = 0;        // drawn
     RenderStats& operator+=(const RenderStats& o);
 };
 

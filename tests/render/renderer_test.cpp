@@ -408,15 +408,23 @@ TEST_F(RenderTest, WhatOpaqueBandsCoverIsNotDrawn) {
         bool hides;
         std::optional<CGPoint> gap = std::nullopt;  // a point the cover leaves open, and what shows there
         Rgba beneath = kBlack;
+        int quadsDrawn = 0;  // those that hide: the quads drawn (the cover's, the green one, any beside)
     } cases[] = {
-        {"one opaque sprite over the frame", [&](SKNode& r) { r.addChild(band(opaque, {64, 64}, {32, 32})); }, true},
-        {"an untextured one", [&](SKNode& r) { r.addChild(band(nullptr, {70, 70}, {32, 32})); }, true},
+        {"one opaque sprite over the frame", [&](SKNode& r) { r.addChild(band(opaque, {64, 64}, {32, 32})); }, true,
+         std::nullopt, kBlack, 2},
+        {"over a frame drawn in the same call", [&](SKNode& r) {
+             r.removeAllChildren();  // the red frame and the cover share the page: one draw
+             r.addChild(fullFrame(nullptr, colorOf(kRed)));
+             r.addChild(band(opaque, {64, 64}, {32, 32}));
+         }, true, std::nullopt, kBlack, 2},
+        {"an untextured one", [&](SKNode& r) { r.addChild(band(nullptr, {70, 70}, {32, 32})); }, true, std::nullopt,
+         kBlack, 2},
         {"two bands, bottom and top",
          [&](SKNode& r) {
              r.addChild(band(opaque, {64, 32}, {32, 16}));
              r.addChild(band(nullptr, {64, 32}, {32, 48}));
          },
-         true},
+         true, std::nullopt, kBlack, 3},
         {"bands with a gap",
          [&](SKNode& r) {
              r.addChild(band(opaque, {64, 30}, {32, 15}));
@@ -424,7 +432,7 @@ TEST_F(RenderTest, WhatOpaqueBandsCoverIsNotDrawn) {
          },
          false, CGPoint{32, 31}, kBlue},
         {"not quite the full width: the strip within its columns is hidden, the frame beside it shows",
-         [&](SKNode& r) { r.addChild(band(opaque, {62, 64}, {32, 32})); }, true, CGPoint{0, 40}, kRed},
+         [&](SKNode& r) { r.addChild(band(opaque, {62, 64}, {32, 32})); }, true, CGPoint{0, 40}, kRed, 3},
         {"one clear texel", [&](SKNode& r) { r.addChild(band(holed, {64, 64}, {32, 32})); }, false},
         {"not fully opaque",
          [&](SKNode& r) {
@@ -458,6 +466,7 @@ TEST_F(RenderTest, WhatOpaqueBandsCoverIsNotDrawn) {
         root->addChild(top);
         draw(*root);
         const int covered = renderer->drawCalls();
+        if (c.hides) EXPECT_EQ(renderer->stats().vertices, 6 * c.quadsDrawn) << c.what << ": only what shows is drawn";
         if (c.hides) EXPECT_LT(covered, 3) << c.what << ": what lies beneath is not drawn";
         else EXPECT_GE(covered, 3) << c.what << ": everything is drawn";
         EXPECT_PRED3(near, at(10, 10), kGreen, 2) << c.what << ": what comes after the cover shows";
