@@ -12,6 +12,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Paths.h"
 
 namespace fs = std::filesystem;
@@ -63,7 +64,7 @@ UserDefaults::UserDefaults(std::string path) : path_(std::move(path)), store_(Di
 UserDefaults::~UserDefaults() {
     // Static destruction may have taken the console down already: report on stderr.
     std::string error;
-    if (dirty_ && !writeFile(error))
+    if (dirty_ && !sessionOnly_ && !writeFile(error))
         std::fprintf(stderr, "UserDefaults: cannot save %s: %s\n", baseName(path_).c_str(), error.c_str());
 }
 
@@ -86,24 +87,23 @@ void UserDefaults::resetStandard(const std::string& path) {
 }
 
 void UserDefaults::load() {
-    bool missing = false;
-    std::string why;
-    const auto text = AtomicFile::readWholeFile(path_, &missing, &why);
-    if (missing) return;
-    if (text) {
-        const auto j = nlohmann::json::parse(*text, nullptr, false);
-        if (!j.is_discarded() && j.is_object() && Value::nestingWithin(j)) {
-            store_ = Dictionary::fromJson(j);
-            return;
-        }
-    }
     const std::string name = baseName(path_);
-    if (AtomicFile::setAside(path_))
-        Console::line("UserDefaults: " + name + " was damaged and was set aside as " + name +
-                      ".bad; starting from empty defaults");
-    else
-        Console::line("UserDefaults: " + name + " was damaged and could not be set aside; starting from empty "
-                      "defaults");
+    const JsonReader::ObjectFile file = JsonReader::readObjectFile(path_, kMaxFileBytes);
+    switch (file.outcome) {
+        case JsonReader::FileOutcome::Missing: return;
+        case JsonReader::FileOutcome::Read: store_ = Dictionary::fromJson(file.object); return;
+        case JsonReader::FileOutcome::Unreadable:
+            // Not damage: the values are there, only not for us now. Writing would replace them.
+            sessionOnly_ = true;
+            Console::line("UserDefaults: " + name + " cannot be read (" + file.reason +
+                          "); this session runs from defaults in memory and leaves the file as it is");
+            return;
+        case JsonReader::FileOutcome::Damaged:
+            Console::line("UserDefaults: " + name + " was damaged (" + file.reason + ") and " +
+                          (file.asideAs.empty() ? "could not be set aside" : "was set aside as " + baseName(file.asideAs)) +
+                          "; starting from empty defaults");
+            return;
+    }
 }
 
 std::optional<Value> UserDefaults::object(std::string_view key) const {
@@ -189,6 +189,7 @@ bool UserDefaults::writeFile(std::string& error) const {
 
 bool UserDefaults::synchronize() {
     if (!dirty_) return true;
+    if (sessionOnly_) return false;  // said once, at load
     std::string error;
     if (!writeFile(error)) {
         // Once per run of failures: the periodic flush retries every few seconds.
@@ -204,7 +205,7 @@ bool UserDefaults::synchronize() {
 }
 
 void UserDefaults::tick(double nowSeconds) {
-    if (!dirty_) return;
+    if (!dirty_ || sessionOnly_) return;
     if (!dirtySince_) {
         dirtySince_ = nowSeconds;
         return;

@@ -5,6 +5,7 @@
 // exit, or the periodic flush driven by tick(); a write never throws and never stops the game.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,10 +15,13 @@
 
 class UserDefaults {
 public:
-    // A store backed by the file at path, loaded at once. A damaged file (not a JSON object, or
-    // nested deeper than Value::kMaxNesting) is set aside as path + ".bad" (one console line) and
-    // the store starts empty.
+    // A store backed by the file at path, loaded at once. A damaged file (not a JSON object,
+    // nested deeper than Value::kMaxNesting, larger than kMaxFileBytes, or a folder or special
+    // file in its place) is set aside as path + ".bad" (one console line) and the store starts
+    // empty. A file that is there but cannot be opened or read is no damage: one console line,
+    // and the store runs from memory for its lifetime without ever writing the file.
     explicit UserDefaults(std::string path);
+    static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
     ~UserDefaults();  // flushes unsaved writes
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
@@ -45,7 +49,8 @@ public:
     void remove(std::string_view key);
 
     // Writes the store atomically when it changed since the last write; true when the file is
-    // up to date afterwards. A failure is logged in one line and the store stays dirty.
+    // up to date afterwards. A failure is logged in one line and the store stays dirty. A
+    // session-only store never writes: false while it holds changes.
     bool synchronize();
     // The app calls this on shutdown (the destructor does it too).
     void flush() { synchronize(); }
@@ -57,6 +62,9 @@ public:
     DictionaryPtr dictionaryRepresentation() const;  // a deep copy
     const std::string& path() const { return path_; }
     bool isDirty() const { return dirty_; }
+    // True when the file was there but could not be read: what it holds (a saved-game flag, say)
+    // is unknown rather than absent, and nothing is written this session.
+    bool isSessionOnly() const { return sessionOnly_; }
 
 private:
     void load();
@@ -69,4 +77,5 @@ private:
     bool dirty_ = false;
     std::optional<double> dirtySince_;  // frame time of the first tick that saw the store dirty
     bool reportedFailure_ = false;
+    bool sessionOnly_ = false;
 };

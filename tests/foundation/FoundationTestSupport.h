@@ -1,7 +1,13 @@
 // A scratch folder per test, removed afterwards, and a quiet console to read lines back from.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,3 +45,60 @@ protected:
 
     std::filesystem::path dir_;
 };
+
+// What a broken or hostile set-up leaves where a player's file should be.
+enum class Special { Folder, Fifo, Socket, LinkToZero, LinkToRandom, LinkLoop, NoReadPermission };
+
+inline const char* specialName(Special kind) {
+    switch (kind) {
+        case Special::Folder: return "a folder";
+        case Special::Fifo: return "a FIFO";
+        case Special::Socket: return "a socket";
+        case Special::LinkToZero: return "a link to /dev/zero";
+        case Special::LinkToRandom: return "a link to /dev/urandom";
+        case Special::LinkLoop: return "a link to itself";
+        case Special::NoReadPermission: return "a file without read permission";
+    }
+    return "";
+}
+
+// Permission bits do not stop the superuser: a file it cannot open needs another cause there
+// (a link to itself fails to open for everyone).
+inline bool permissionsStopReads() { return ::geteuid() != 0; }
+
+// Makes kind at path; content is what a file kind holds. False when the system refused.
+inline bool makeSpecial(Special kind, const std::string& path, const std::string& content = "{}") {
+    switch (kind) {
+        case Special::Folder: return std::filesystem::create_directory(path);
+        case Special::Fifo: return ::mkfifo(path.c_str(), 0644) == 0;
+        case Special::Socket: {
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            if (path.size() >= sizeof addr.sun_path) return false;
+            std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+            if (fd >= 0) ::close(fd);  // the name stays until it is removed
+            return ok;
+        }
+        case Special::LinkToZero: return ::symlink("/dev/zero", path.c_str()) == 0;
+        case Special::LinkToRandom: return ::symlink("/dev/urandom", path.c_str()) == 0;
+        case Special::LinkLoop: return ::symlink(path.c_str(), path.c_str()) == 0;
+        case Special::NoReadPermission:
+            writeFile(path, content);
+            return ::chmod(path.c_str(), 0200) == 0;
+    }
+    return false;
+}
+
+// What stands at path now, for checking that a reader left it alone or moved it whole.
+inline std::string kindAt(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "nothing";
+    if (S_ISLNK(st.st_mode)) return "link";
+    if (S_ISDIR(st.st_mode)) return "folder";
+    if (S_ISFIFO(st.st_mode)) return "FIFO";
+    if (S_ISSOCK(st.st_mode)) return "socket";
+    if (S_ISREG(st.st_mode)) return "file";
+    return "other";
+}

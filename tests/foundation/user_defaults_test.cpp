@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -96,43 +97,93 @@ TEST_F(UserDefaultsTest, StoredValuesAreNotSharedWithTheCaller) {
     EXPECT_EQ(d.object("dict")->asDictionary()->integer("a"), 1);
 }
 
-TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndReplacedByAnEmptyStore) {
-    const std::pair<const char*, std::string> damages[] = {
-        {"bad JSON", "{\"a\": 1,"},
-        {"not an object", "[1, 2, 3]"},
-        {"binary", std::string("\0\xff\xfe", 3)},
-        {"unreadable (a folder)", ""},
-        // Deep enough to exhaust the stack of a recursive reader.
-        {"nested 100000 deep", "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
-        {"nested one past the limit",
-         "{\"a\": " + std::string(Value::kMaxNesting, '[') + std::string(Value::kMaxNesting, ']') + "}"},
+TEST_F(UserDefaultsTest, HostileFilesAreSetAsideOrLeftAlone) {
+    enum class Kept { SetAside, LeftAlone };
+    struct Row {
+        const char* label;
+        std::string content;  // the file's bytes (for a special kind: what a file kind holds)
+        std::optional<Special> special;
+        std::string line;     // the one console line
+        Kept kept;
+        const char* asideAs = "defaults.json.bad";
     };
-    for (const auto& [label, content] : damages) {
-        SCOPED_TRACE(label);
-        Console::clear();
-        const std::string file = path("defaults.json");
-        std::filesystem::remove_all(file);
-        std::filesystem::remove_all(file + ".bad");
-        if (content.empty()) std::filesystem::create_directory(file);
-        else writeFile(file, content);
-
-        UserDefaults d(file);
-        EXPECT_EQ(Console::lines().size(), 1u);
-        EXPECT_EQ(consoleLinesContaining("defaults.json was damaged and was set aside as defaults.json.bad"), 1);
-        EXPECT_TRUE(std::filesystem::exists(file + ".bad"));
-        if (!content.empty()) EXPECT_EQ(readFile(file + ".bad"), content);
-        EXPECT_TRUE(d.dictionaryRepresentation()->empty());
-
-        d.set("fresh", Value(7));
-        ASSERT_TRUE(d.synchronize());
-        EXPECT_EQ(UserDefaults(file).integer("fresh"), 7);
-    }
-    // At the limit the file is an ordinary store.
+    const std::string damaged = "defaults.json was damaged (";
+    const std::string setAside = ") and was set aside as defaults.json.bad; starting from empty defaults";
+    const std::string unreadable = "defaults.json cannot be read (";
+    // Deep enough to exhaust the stack of a recursive reader, and just past the limit.
+    const std::string deep = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string pastLimit =
+        "{\"a\": " + std::string(Value::kMaxNesting, '[') + std::string(Value::kMaxNesting, ']') + "}";
+    const std::string tooLarge = "{\"a\": \"" + std::string(UserDefaults::kMaxFileBytes, 'x') + "\"}";
+    const Row rows[] = {
+        {"bad JSON", "{\"a\": 1,", {}, damaged + "not JSON" + setAside, Kept::SetAside},
+        {"not an object", "[1, 2, 3]", {}, damaged + "not a JSON object" + setAside, Kept::SetAside},
+        {"binary", std::string("\0\xff\xfe", 3), {}, damaged + "not JSON" + setAside, Kept::SetAside},
+        {"nested 100000 deep", deep, {}, damaged + "nested more than 512 levels deep" + setAside, Kept::SetAside},
+        {"nested one past the limit", pastLimit, {}, damaged + "nested more than 512 levels deep" + setAside,
+         Kept::SetAside},
+        {"larger than the limit", tooLarge, {}, damaged + "larger than 4 MiB" + setAside, Kept::SetAside},
+        {"", "", Special::Folder, damaged + "a folder, not a regular file" + setAside, Kept::SetAside},
+        {"", "", Special::Fifo, damaged + "a FIFO, not a regular file" + setAside, Kept::SetAside},
+        {"", "", Special::LinkToZero, damaged + "a character device, not a regular file" + setAside, Kept::SetAside},
+        {"", "", Special::LinkToRandom, damaged + "a character device, not a regular file" + setAside,
+         Kept::SetAside},
+        // An older set-aside folder is kept whole: the file goes beside it.
+        {"bad JSON, with a folder named defaults.json.bad", "{", {},
+         damaged + "not JSON) and was set aside as defaults.json.bad.1; starting from empty defaults",
+         Kept::SetAside, "defaults.json.bad.1"},
+        // Unreadable is not damaged: nothing is moved, replaced or written over this session.
+        {"", "", Special::LinkLoop, unreadable + "Too many levels of symbolic links" +
+         "); this session runs from defaults in memory and leaves the file as it is", Kept::LeftAlone},
+    };
+    std::vector<Row> table(std::begin(rows), std::end(rows));
+    if (permissionsStopReads())
+        table.push_back({"", R"({"best": 12})", Special::NoReadPermission,
+                         unreadable + "Permission denied); this session runs from defaults in memory and "
+                                      "leaves the file as it is",
+                         Kept::LeftAlone});
     const std::string file = path("defaults.json");
-    std::filesystem::remove_all(file + ".bad");
-    writeFile(file, "{\"a\": " + std::string(Value::kMaxNesting - 1, '[') + std::string(Value::kMaxNesting - 1, ']') + "}");
+    for (const auto& r : table) {
+        SCOPED_TRACE(r.special ? specialName(*r.special) : r.label);
+        Console::clear();
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
+        if (r.asideAs != std::string("defaults.json.bad")) {
+            std::filesystem::create_directory(file + ".bad");
+            writeFile(file + ".bad/older", "kept");
+        }
+        if (r.special) ASSERT_TRUE(makeSpecial(*r.special, file, r.content));
+        else writeFile(file, r.content);
+        const std::string kind = kindAt(file);
+        {
+            UserDefaults d(file);
+            EXPECT_EQ(Console::lines(), std::vector<std::string>{"UserDefaults: " + r.line});
+            EXPECT_TRUE(d.dictionaryRepresentation()->empty());
+            EXPECT_EQ(d.isSessionOnly(), r.kept == Kept::LeftAlone);
+            d.set("fresh", Value(7));
+            EXPECT_EQ(d.synchronize(), r.kept == Kept::SetAside);
+        }  // and the destructor's flush
+        if (r.kept == Kept::SetAside) {
+            EXPECT_EQ(kindAt(path(r.asideAs)), kind);
+            if (kind == "file") EXPECT_EQ(readFile(path(r.asideAs)), r.content);
+            EXPECT_EQ(UserDefaults(file).integer("fresh"), 7);
+        } else {
+            EXPECT_EQ(kindAt(file), kind);
+            EXPECT_EQ(listing(), "defaults.json");
+            if (r.special == Special::NoReadPermission) {
+                ::chmod(file.c_str(), 0644);
+                EXPECT_EQ(readFile(file), r.content);
+            }
+        }
+        if (r.asideAs != std::string("defaults.json.bad")) EXPECT_EQ(readFile(file + ".bad/older"), "kept");
+    }
+    // At the limits the file is an ordinary store.
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
+    writeFile(file, "{\"a\": " + std::string(Value::kMaxNesting - 1, '[') + std::string(Value::kMaxNesting - 1, ']') +
+                        ", \"b\": \"" + std::string(UserDefaults::kMaxFileBytes - 2 * Value::kMaxNesting - 14, 'x') +
+                        "\"}");
+    ASSERT_EQ(std::filesystem::file_size(file), UserDefaults::kMaxFileBytes);
     EXPECT_TRUE(UserDefaults(file).object("a"));
-    EXPECT_FALSE(std::filesystem::exists(file + ".bad"));
+    EXPECT_EQ(listing(), "defaults.json");
 }
 
 TEST_F(UserDefaultsTest, UnsynchronisedWritesReachTheDisk) {
