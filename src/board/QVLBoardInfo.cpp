@@ -165,7 +165,7 @@ void saveBoardInfo(const QVLBoardInfo& value) {
     }
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(savedGameFlagKey(value.gameMode), true);
-    defaults.synchronize();
+    defaults.flush();  // the flag is on disk before the save is reported
     Console::line("save to file");
 }
 
@@ -184,6 +184,6 @@ void removeSavedBoardInfo(QVLGameMode mode) {
     // vouches for, never a raised flag for a file that is gone.
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(savedGameFlagKey(mode), false);
-    defaults.synchronize();
+    defaults.flush();
     AtomicFile::removeFile(savedGamePath(mode));
 }

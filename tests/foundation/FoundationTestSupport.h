@@ -6,8 +6,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Console.h"
 #include "support/Scratch.h"
 
@@ -102,3 +107,60 @@ inline std::string kindAt(const std::string& path) {
     if (S_ISREG(st.st_mode)) return "file";
     return "other";
 }
+
+// A background writer that records each write ("path:bytes"). WriteThrough also makes it; the
+// other mode writes nothing (the paths need not exist), fails the path "refused", and holds its
+// first write until release(), so that a test sees what queues up behind a write in progress.
+class RecordingWriter {
+public:
+    enum class Mode { WriteThrough, HoldFirst };
+    explicit RecordingWriter(Mode mode)
+        : mode_(mode), writer([this](const std::string& p, const std::string& b, std::string* e) { return record(p, b, e); }) {}
+
+    size_t count() const {
+        std::lock_guard lock(mutex_);
+        return writes_.size();
+    }
+    std::vector<std::string> writes() const {
+        std::lock_guard lock(mutex_);
+        return writes_;
+    }
+    void waitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    bool record(const std::string& path, const std::string& bytes, std::string* error) {
+        if (mode_ == Mode::WriteThrough) {
+            std::lock_guard lock(mutex_);
+            writes_.push_back(path + ":" + bytes);
+            return AtomicFile::writeAtomically(path, bytes, error);
+        }
+        std::unique_lock lock(mutex_);
+        writes_.push_back(path + ":" + bytes);
+        if (!held_) {
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        }
+        if (path != "refused") return true;
+        *error = "refused by the test";
+        return false;
+    }
+
+    Mode mode_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> writes_;
+    bool held_ = false;
+    bool released_ = false;
+
+public:
+    BackgroundWriter writer;  // last: it goes first, finishing its writes while the rest stands
+};

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FoundationTestSupport.h"
+#include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -186,46 +187,115 @@ TEST_F(UserDefaultsTest, HostileFilesAreSetAsideOrLeftAlone) {
     EXPECT_EQ(listing(), "defaults.json");
 }
 
-TEST_F(UserDefaultsTest, UnsynchronisedWritesReachTheDisk) {
+TEST_F(UserDefaultsTest, SavesAreHandedOverOnceAFrameAndFlushWaits) {
     const std::string file = path("defaults.json");
+    RecordingWriter recorder(RecordingWriter::Mode::WriteThrough);
     auto onDisk = [&](const char* key) -> std::optional<std::int64_t> {
         const auto j = nlohmann::json::parse(readFile(file), nullptr, false);
         if (!j.is_object() || !j.contains(key)) return std::nullopt;
         return j[key].get<std::int64_t>();
     };
+    auto writes = [&] {  // made so far, once the writer is idle
+        recorder.writer.flush();
+        return recorder.count();
+    };
     {
-        UserDefaults d(file);
-        d.set("flushed", Value(1));
-        d.flush();
-        EXPECT_EQ(onDisk("flushed"), 1);
+        UserDefaults d(file, recorder.writer);
+        // Saves asked for during a frame: nothing reaches the writer before the frame ends, and
+        // then one snapshot with the frame's last values.
+        d.set("a", Value(1));
+        EXPECT_TRUE(d.synchronize());
+        d.set("a", Value(2));
+        d.set("b", Value(3));
+        EXPECT_TRUE(d.synchronize());
+        EXPECT_FALSE(d.isDirty());
+        EXPECT_EQ(writes(), 0u);
+        d.tick(10.0);
+        EXPECT_EQ(writes(), 1u);
+        EXPECT_EQ(onDisk("a"), 2);
+        EXPECT_EQ(onDisk("b"), 3);
+        d.tick(10.016);  // nothing new: no write
+        EXPECT_TRUE(d.synchronize());
+        d.tick(10.033);
+        EXPECT_EQ(writes(), 1u);
 
-        // The periodic flush waits until the store has been dirty for more than five seconds.
-        d.set("ticked", Value(2));
+        // Changes nobody asked to save are written once the store has held them for more than
+        // five seconds.
+        d.set("ticked", Value(4));
+        EXPECT_TRUE(d.isDirty());
         d.tick(100.0);
         d.tick(105.0);
-        EXPECT_FALSE(onDisk("ticked"));
+        EXPECT_EQ(writes(), 1u);
         d.tick(105.1);
-        EXPECT_EQ(onDisk("ticked"), 2);
-        EXPECT_FALSE(d.isDirty());
+        EXPECT_EQ(writes(), 2u);
+        EXPECT_EQ(onDisk("ticked"), 4);
 
-        d.set("at exit", Value(3));
+        // flush() does not wait for the frame: the file is up to date when it returns.
+        d.set("flushed", Value(5));
+        EXPECT_TRUE(d.flush());
+        EXPECT_EQ(onDisk("flushed"), 5);
+        EXPECT_TRUE(d.flush());
+        EXPECT_EQ(writes(), 3u);
+
+        // A store opened on the same file reads the saves asked for, though no frame ended.
+        d.set("asked", Value(6));
+        d.synchronize();
+        EXPECT_EQ(UserDefaults(file, recorder.writer).integer("asked"), 6);
+
+        d.set("at exit", Value(7));
     }
-    EXPECT_EQ(onDisk("at exit"), 3);
+    EXPECT_EQ(onDisk("at exit"), 7);
 }
 
-TEST_F(UserDefaultsTest, FailedSaveKeepsTheWritesForTheNextTry) {
+TEST_F(UserDefaultsTest, FailedSaveIsReportedOnceFromTheFrameAndTriedAgain) {
     writeFile(path("folder"), "x");
     UserDefaults d(path("folder/defaults.json"));  // the parent is a file: every write fails
     d.set("k", Value(1));
-    EXPECT_FALSE(d.synchronize());
-    EXPECT_FALSE(d.synchronize());
+    EXPECT_TRUE(d.synchronize());  // asked for; nothing has failed yet
+    d.tick(0.0);
+    BackgroundWriter::shared().flush();
+    // The writer's thread reports nothing itself: the frame thread takes the outcome in.
+    EXPECT_EQ(consoleLinesContaining("UserDefaults: cannot save defaults.json"), 0);
+    d.tick(0.016);
+    EXPECT_EQ(consoleLinesContaining("UserDefaults: cannot save defaults.json: cannot create a temporary file"), 1);
     EXPECT_TRUE(d.isDirty());
-    EXPECT_EQ(consoleLinesContaining("UserDefaults: cannot save defaults.json"), 1);
+    EXPECT_FALSE(d.synchronize());
+    EXPECT_FALSE(d.flush());
+    EXPECT_FALSE(d.flush());
+    EXPECT_EQ(consoleLinesContaining("UserDefaults: cannot save"), 1);
 
     std::filesystem::remove(path("folder"));
     std::filesystem::create_directory(path("folder"));
+    EXPECT_TRUE(d.flush());
     EXPECT_TRUE(d.synchronize());
     EXPECT_EQ(UserDefaults(path("folder/defaults.json")).integer("k"), 1);
+    EXPECT_EQ(consoleLinesContaining("UserDefaults: cannot save"), 1);
+}
+
+TEST(BackgroundWriterTest, WritesInOrderAndAWaitingWriteOfTheSameFileIsReplaced) {
+    RecordingWriter recorder(RecordingWriter::Mode::HoldFirst);
+    const auto t1 = recorder.writer.write("a", "a1");
+    recorder.waitUntilHeld();  // a1 is being written; what follows waits
+    recorder.writer.write("a", "a2");
+    const auto t3 = recorder.writer.write("a", "a3");  // replaces a2, the last in the queue
+    recorder.writer.write("b", "b1");
+    recorder.writer.write("a", "a4");                  // b1 is in between: a4 waits behind it
+    const auto t5 = recorder.writer.write("a", "a5");  // replaces a4
+    const auto t6 = recorder.writer.write("refused", "r1");
+    EXPECT_EQ(recorder.writer.lastFinished("a").ticket, 0u);
+    recorder.release();
+    recorder.writer.flush();
+
+    EXPECT_EQ(recorder.writes(), (std::vector<std::string>{"a:a1", "a:a3", "b:b1", "a:a5", "refused:r1"}));
+    const auto a = recorder.writer.lastFinished("a");
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.ticket, t5);
+    EXPECT_GT(t5, t3);
+    EXPECT_GT(t3, t1);
+    const auto refused = recorder.writer.lastFinished("refused");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.ticket, t6);
+    EXPECT_EQ(refused.error, "refused by the test");
 }
 
 TEST_F(UserDefaultsTest, StandardStoreFollowsTheDataRoot) {
