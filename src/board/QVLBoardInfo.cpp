@@ -184,6 +184,8 @@ void removeSavedBoardInfo(QVLGameMode mode) {
     // vouches for, never a raised flag for a file that is gone.
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(savedGameFlagKey(mode), false);
-    defaults.flush();
+    // A flag that could not be lowered on disk (or defaults this session cannot write, which may
+    // still vouch for the file) keeps the file it vouches for.
+    if (!defaults.flush()) return;
     AtomicFile::removeFile(savedGamePath(mode));
 }
