@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<AtomicFile::StepObserver> stepObserver{nullptr};
+
+void reached(const char* step, const std::string& path) {
+    if (const auto observer = stepObserver.load(std::memory_order_relaxed)) observer(step, path);
+}
 
 std::string reason(const std::string& what, const std::string& path, int err) {
     return what + " " + path + ": " + std::strerror(err);
@@ -83,6 +90,7 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return fail(reason("cannot create a temporary file in", folder.string(), errno));
     temp = name.data();
+    reached("created", path);
 
     auto abandon = [&](const std::string& what) {
         const int err = errno;
@@ -93,7 +101,9 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
     // mkstemp makes the file private; a saved file gets the usual mode.
     ::fchmod(fd, 0644);
     if (!writeAll(fd, bytes)) return abandon("cannot write");
+    reached("written", path);
     if (::fsync(fd) != 0) return abandon("cannot flush");
+    reached("flushed", path);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
@@ -104,6 +114,7 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
         ::unlink(temp.c_str());
         return fail(reason("cannot replace", path, err));
     }
+    reached("renamed", path);
     // The rename is durable only once the folder's entry is on the disk. The new content is in
     // place by now, so a failure here is not reported as a failed write.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
@@ -182,7 +193,10 @@ std::optional<std::string> readWholeFile(const std::string& path, bool* missing,
     return std::nullopt;
 }
 
-void removeFile(const std::string& path) { ::unlink(path.c_str()); }
+void removeFile(const std::string& path) {
+    reached("removing", path);
+    ::unlink(path.c_str());
+}
 
 bool setAside(const std::string& path, std::string* asideAs) {
     // A folder already named like the set-aside file may hold anything: it is never replaced (nor
@@ -201,5 +215,7 @@ bool setAside(const std::string& path, std::string* asideAs) {
     }
     return false;
 }
+
+void setStepObserver(StepObserver observer) { stepObserver.store(observer, std::memory_order_relaxed); }
 
 }  // namespace AtomicFile

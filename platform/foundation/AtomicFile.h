@@ -60,4 +60,11 @@ void removeFile(const std::string& path);
 // deleted. asideAs receives the new path. False when no rename succeeded.
 bool setAside(const std::string& path, std::string* asideAs = nullptr);
 
+// For tests that stop the program at an exact point of a write: called after each step of
+// writeAtomically ("created", "written", "flushed", "renamed") and before removeFile unlinks
+// ("removing"), with the path of the file concerned, on the thread that writes. None is set in
+// normal runs (the headless driver sets one when asked, see docs/headless-script.md).
+using StepObserver = void (*)(const char* step, const std::string& path);
+void setStepObserver(StepObserver observer);
+
 }  // namespace AtomicFile
