@@ -235,11 +235,6 @@ bool isLoopbackUrl(const std::string& url) {
     return parsed && parsed->isLoopback();
 }
 
-bool isFetchableUrl(const std::string& url) {
-    const auto parsed = Url::parse(url);
-    return parsed && parsed->isFetchable();
-}
-
 void setEnabled(bool enabled) { gEnabled = enabled; }
 bool isEnabled() { return gEnabled; }
 

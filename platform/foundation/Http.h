@@ -45,8 +45,6 @@ void getOnSessionQueue(const std::string& url, const Headers& headers, double ti
 
 // True when the URL's host is this machine (localhost, 127.0.0.0/8, ::1).
 bool isLoopbackUrl(const std::string& url);
-// True when the rule above lets the URL be fetched.
-bool isFetchableUrl(const std::string& url);
 
 void setEnabled(bool enabled);
 bool isEnabled();

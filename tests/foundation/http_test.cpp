@@ -177,7 +177,6 @@ TEST(UrlTest, AddressesAreReadAsTheDownloadsReadThem) {
         const auto url = Url::parse(row.text);
         EXPECT_EQ(url.has_value(), row.parses);
         EXPECT_EQ(Url::printable(row.text), row.printable);
-        EXPECT_EQ(Http::isFetchableUrl(row.text), row.fetchable);
         if (!url) continue;
         EXPECT_EQ(url->host(), row.host);
         EXPECT_EQ(url->path(), row.path);
