@@ -10,6 +10,7 @@
 #include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Url.h"
@@ -23,9 +24,7 @@ std::optional<std::string>& endpointOverride() {
 
 DictionaryPtr parseLookupReply(const Http::Response& response) {
     if (!response.error.empty() || response.body.empty()) return nullptr;
-    const auto json = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded() || !json.is_object() || !Value::nestingWithin(json)) return nullptr;
-    return Dictionary::fromJson(json);
+    return JsonReader::parseDictionary(response.body);
 }
 
 }  // namespace
