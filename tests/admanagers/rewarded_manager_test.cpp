@@ -110,6 +110,35 @@ TEST_F(RewardedManagerTest, TheRewardMarkIsUsedUpByItsClose) {
     EXPECT_EQ(log, (std::vector<std::string>{"success coins", "fail"}));
 }
 
+// A reward callback that comes after its video closed (or a close that never came) leaves a
+// mark behind; the next video of that network starts without it and pays only for itself.
+TEST_F(RewardedManagerTest, AMarkLeftByAnEarlierVideoDoesNotPayForTheNext) {
+    struct Case {
+        ZPAdNetwork network;
+        void (*lateReward)(ZPRewarded&);
+    };
+    const Case cases[] = {
+        {ZPAdNetwork::admob, [](ZPRewarded& m) { m.admobDidRewardUser({"coins", 1}); }},
+        {ZPAdNetwork::fan, [](ZPRewarded& m) { m.fanVideoComplete(); }},
+        {ZPAdNetwork::ironSource, [](ZPRewarded& m) { m.ironSourceDidReceiveReward(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network.rawValue());
+        std::vector<std::string> log;
+        ready(c.network);
+        show(log);
+        drain();
+        manager().closeVideo(false);
+        c.lateReward(manager());  // the first video's reward, too late
+        ready(c.network);
+        show(log);
+        drain();
+        manager().closeVideo(false);
+        EXPECT_EQ(log, (std::vector<std::string>{"fail", "fail"}));
+        drainAll();  // the reload after the close, before the next network's turn
+    }
+}
+
 // A request while a video is on screen fails at once, and the video on screen still answers its
 // own request.
 TEST_F(RewardedManagerTest, AVideoOnScreenRefusesANewRequestAndKeepsItsOwnAnswer) {

@@ -169,6 +169,11 @@ void ZPRewarded::presentVideo(std::weak_ptr<UIViewController> weakPresenter) {
         presentationFailed();
         return;
     }
+    // A mark still set belongs to an earlier video (a late reward callback, or a video whose
+    // close never came): it must not pay for this one.
+    googleVideoResult.reset();
+    fbVideoWatched = false;
+    ironSourceVideoWatched = false;
     auto presenter = weakPresenter.lock();
     const auto pays = [weak = weak_from_this()] {
         auto self = weak.lock();
