@@ -128,7 +128,7 @@ protected:
                 auto record = Dictionary::make();
                 record->set("fb_id", f.id);
                 record->set("data", data);
-                CloudDatabase::defaultDatabase()->reference().child("users").child("uid" + f.id).setValue(Value(record));
+                CloudDatabase::defaultDatabase()->serviceReference().child("users").child("uid" + f.id).setValue(Value(record));
             }
             CloudAuth::setUserIDForToken(FacebookPlatform::localTokenText(id), "uid" + id);
             return a;

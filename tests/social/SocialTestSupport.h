@@ -105,6 +105,14 @@ protected:
         return "uid" + facebookID;
     }
 
+    // Makes the cloud user current, as that player's sign-in on this device would.
+    static void signInToCloud(const std::string& uid) {
+        CloudAuth::setUserIDForToken("token-" + uid, uid);
+        CloudAuth::signIn(CloudAuth::facebookCredential("token-" + uid), nullptr);
+        drainAll();
+        ASSERT_EQ(CloudAuth::currentUser()->uid, uid);
+    }
+
     // Stores a record for a cloud user as another device would.
     static void putRecord(const std::string& uid, const std::string& facebookID, std::optional<int> classic,
                           std::optional<int> relax = std::nullopt) {
@@ -114,7 +122,7 @@ protected:
         auto record = Dictionary::make();
         record->set("fb_id", facebookID);
         record->set("data", data);
-        db().reference().child("users").child(uid).setValue(Value(record));
+        db().serviceReference().child("users").child(uid).setValue(Value(record));
     }
 
     static Value stored(std::vector<std::string> path) { return db().valueAt(path); }

@@ -85,7 +85,7 @@ TEST_F(SocialTest, FirstLoginMergesThenSavesPostsAndAsksForFriends) {
 
     // Another device raises the record later: the delegate, the save and the notification again.
     log_.clear();
-    db().reference().child("users").child(uid).child("data").child("beststamp_classic").setValue(55);
+    db().serviceReference().child("users").child(uid).child("data").child("beststamp_classic").setValue(55);
     drainAll();
     ASSERT_GE(log_.size(), 2u);
     EXPECT_EQ((Log{log_[0], log_[1]}), (Log{"login 100", "posted"}));
@@ -184,7 +184,7 @@ TEST_F(SocialTest, SameAccountAgainOnlyReplacesTheProfile) {
 
     // The record's later changes reach the profile now installed.
     log_.clear();
-    db().reference().child("users").child(uid).child("data").child("beststamp_classic").setValue(44);
+    db().serviceReference().child("users").child(uid).child("data").child("beststamp_classic").setValue(44);
     drainAll();
     EXPECT_EQ(log_.front(), "login 100");
     EXPECT_EQ(delegate_->profiles.back(), second);
@@ -222,6 +222,13 @@ TEST_F(SocialTest, SwitchingAccountsForgetsFriendsAndWaitsForTheNewRecord) {
     drainAll();
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(stored({"users", uidB, "data", "beststamp_classic"}), Value(9));
+
+    // Signed in as B, this device cannot write A's record any more.
+    a->firebaseData = Dictionary::make();
+    a->firebaseData->set("beststamp_classic", 1);
+    a->saveCloudData();
+    drainAll();
+    EXPECT_EQ(stored({"users", uidA, "data", "beststamp_classic"}), Value(99));
 }
 
 TEST_F(SocialTest, LogoutClearsThePlatformAndPostsOnce) {
