@@ -4,7 +4,7 @@
 
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/services/DevSettings.h"
 
 namespace FacebookPlatform {
 namespace {
@@ -227,7 +227,7 @@ void LoginManager::logIn(const std::vector<std::string>& readPermissions, const 
         LoginDialogAnswer answer;
         if (s.loginAnswer) {
             answer = *s.loginAnswer;
-        } else if (UserDefaults::standard().boolean(kDebugLoginSucceedsKey)) {
+        } else if (DevSettings::boolean(kDebugLoginSucceedsKey)) {
             answer.kind = LoginDialogAnswer::Kind::succeed;
         } else {
             answer.error = localError(308, "There is no Facebook account on this device.");

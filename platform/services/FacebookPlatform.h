@@ -110,8 +110,8 @@ const std::vector<TestAccount>& testAccounts();
 std::string localTokenText(const std::string& userID);
 
 // ---- Login. The dialog answers at the next drain with the answer tests set; without one it
-// follows the user-defaults switch below (a player can flip it to try the game's Facebook
-// features with the first test account); when that is off, the login fails, as a build
+// follows the development switch (DevSettings) below, which lets a developer try the game's
+// Facebook features with the first test account; when that is off, the login fails, as a build
 // without a Facebook account would.
 inline constexpr const char* kDebugLoginSucceedsKey = "kFacebookDebugLoginSucceeds";
 struct LoginDialogAnswer {

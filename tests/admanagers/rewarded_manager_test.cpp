@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AdManagersTestSupport.h"
+#include "platform/services/DevSettings.h"
 
 namespace {
 
@@ -207,6 +208,28 @@ TEST_F(RewardedManagerTest, LoadsWaitForTheAdsOnlyOnAdMobAndRotateOnlyWhenOnline
     drain();
     EXPECT_EQ(manager().currentAdNetwork(), ZPAdNetwork::ironSource);  // loads by itself: no call
     EXPECT_EQ(loads().size(), 2u);
+}
+
+// The development switches fill loads the way a network would: AdMob waits for the ad services,
+// and a network that stays dark hands over to the next one of the list.
+TEST_F(RewardedManagerTest, DevelopmentSwitchesFillOnlyThroughTheStartGateAndTheRotation) {
+    setRemote({{"Quorvel_RewardedNetworkPriority", "1,2"}});
+    AdClientSettings::setLoadOverride(AdNetworkId::AdMob, AdFormat::RewardedVideo, std::nullopt);
+    DevSettings::set("kAudienceNetworkDebugRewardedLoads", true);  // AdMob's stays off
+    adsStarted = false;
+    manager().loadVideo();
+    drainAll();
+    EXPECT_TRUE(loads().empty());
+    EXPECT_FALSE(manager().isVideoReady());
+
+    adsStarted = true;
+    manager().loadVideo();
+    drainAll();
+    EXPECT_EQ(manager().currentAdNetwork(), ZPAdNetwork::fan);
+    EXPECT_TRUE(manager().isVideoReady());
+    ASSERT_EQ(loads().size(), 2u);
+    EXPECT_EQ(loads()[0].rfind("AdMob.Rewarded.load", 0), 0u);
+    EXPECT_EQ(loads()[1].rfind("AudienceNetwork.Rewarded.load", 0), 0u);
 }
 
 TEST_F(RewardedManagerTest, AdMobFailuresGiveUpAfterThreeWrapsOfTheList) {

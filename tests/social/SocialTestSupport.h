@@ -15,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/CloudAuth.h"
 #include "platform/services/CloudDatabase.h"
+#include "platform/services/DevSettings.h"
 #include "platform/services/FacebookPlatform.h"
 #include "social/FacebookAccountManager.h"
 #include "support/ScratchWorld.h"

@@ -8,7 +8,7 @@ TEST_F(SocialTest, LoginOutcomesReachTheCallerOnly) {
     using Kind = FacebookPlatform::LoginDialogAnswer::Kind;
     struct Case {
         const char* what;
-        std::optional<Kind> answer;  // none: the user-defaults switch decides
+        std::optional<Kind> answer;  // none: the development switch decides
         bool debugSwitch;
         std::optional<std::string> domain;
         int code;
@@ -20,14 +20,16 @@ TEST_F(SocialTest, LoginOutcomesReachTheCallerOnly) {
         {"error", Kind::fail, false, "Error!", 42, "Processing Error. Please try again!", false},
         {"no account in this build", std::nullopt, false, "Error!", 308, "Processing Error. Please try again!", false},
         {"success", Kind::succeed, false, std::nullopt, 0, "", true},
-        {"the player's debug switch", std::nullopt, true, std::nullopt, 0, "", true},
+        {"the development switch", std::nullopt, true, std::nullopt, 0, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FacebookPlatform::setCurrentAccessToken(std::nullopt);
         CloudAuth::reset();
         FacebookPlatform::clearCalls();
-        UserDefaults::standard().set(FacebookPlatform::kDebugLoginSucceedsKey, c.debugSwitch);
+        DevSettings::set(FacebookPlatform::kDebugLoginSucceedsKey, c.debugSwitch);
+        // The same name in the player's defaults, the other way round, decides nothing.
+        UserDefaults::standard().set(FacebookPlatform::kDebugLoginSucceedsKey, !c.debugSwitch);
         if (c.answer) {
             FacebookPlatform::LoginDialogAnswer a;
             a.kind = *c.answer;
