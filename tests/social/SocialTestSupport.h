@@ -1,6 +1,7 @@
-// A scratch data folder per test (user defaults, the cloud database file), a quiet console, a
-// clean main queue, fresh Facebook, authentication and database stand-ins with two local
-// accounts, and a fresh started account manager whose delegate and notifications are recorded.
+// A scratch data folder per test (user defaults, the cloud database file, the kept login), a
+// quiet console, a clean main queue, fresh Facebook, authentication and database stand-ins with
+// two local accounts, and a fresh started account manager whose delegate and notifications are
+// recorded.
 #pragma once
 
 #include <memory>
@@ -40,11 +41,8 @@ protected:
         ASSERT_TRUE(openScratchWorld("qv-social"));
         FrameClock::reset(0);
         MainQueue::main().clear();
-        resetStandIns();
-        FacebookPlatform::setTestAccounts({account("100", "Ann Alder", {"101", "102", "103"}), account("200", "Ben Birch", {})});
-        FacebookAccountManager::install(nullptr);
         delegate_->log = &log_;
-        manager().setDelegate(delegate_);
+        launch();
         statusToken_ = NotificationCenter::defaultCenter().addObserver(
             kFacebookAccountManagerLoginStatusDidChangeNotification, nullptr, [this](const Notification&) {
                 log_.push_back("posted");
@@ -59,6 +57,15 @@ protected:
         MainQueue::main().clear();
         CloudDatabase::resetDefault();
         closeScratchWorld();
+    }
+
+    // A launch: the stand-ins as a new process finds them (with the two local accounts) and a
+    // fresh started manager that reports to the recording delegate. Only files carry over.
+    void launch() {
+        resetStandIns();
+        FacebookPlatform::setTestAccounts({account("100", "Ann Alder", {"101", "102", "103"}), account("200", "Ben Birch", {})});
+        FacebookAccountManager::install(nullptr);
+        manager().setDelegate(delegate_);
     }
 
     static void resetStandIns() {

@@ -1,6 +1,15 @@
-// The account manager: login outcomes, the sign-in that follows a token, first login, account
-// switch, same-account refresh and logout with their delegate calls and notifications.
+// The account manager: login outcomes, the sign-in that follows a token, the login kept between
+// launches, first login, account switch, same-account refresh and logout with their delegate
+// calls and notifications.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
 #include "SocialTestSupport.h"
+#include "platform/foundation/Paths.h"
 
 using Log = std::vector<std::string>;
 
@@ -119,6 +128,74 @@ TEST_F(SocialTest, ALaunchWithASavedTokenSignsInAndLoadsTheMissingProfile) {
     EXPECT_EQ(manager().myProfile()->fb_id, "100");
     EXPECT_TRUE(FacebookPlatform::currentProfile());
     EXPECT_EQ(log_.front(), "login 100");
+}
+
+// The login outlives the launch in a file of its own that only the player can read, and the
+// next launch signs in from it; the token never reaches the console.
+TEST_F(SocialTest, TheLoginIsKeptInAPrivateFileAndTheNextLaunchSignsIn) {
+    const std::string token = FacebookPlatform::localTokenText("100");
+    const auto file = std::filesystem::path(Paths::dataDir()) / FacebookPlatform::kTokenFileName;
+    logInAs("100");
+    ASSERT_TRUE(manager().myProfile());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(FacebookPlatform::accessTokenFromValue(Value::fromJson(nlohmann::json::parse(readFile(file)))),
+              FacebookPlatform::currentAccessToken());
+
+    // The next launch: nothing in memory, the file alone.
+    log_.clear();
+    launch();
+    drainAll();
+    ASSERT_TRUE(manager().myProfile()) << "signed in without any user action";
+    EXPECT_EQ(manager().myProfile()->fb_id, "100");
+    EXPECT_EQ(log_.front(), "login 100");
+
+    manager().logOut();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a logout forgets the kept login";
+    for (const auto& line : Console::lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+// A kept login that is damaged or not the player's own file is ignored and removed with one line;
+// the launch goes on signed out.
+TEST_F(SocialTest, AKeptLoginThatIsDamagedOrNotThePlayersOwnIsRemoved) {
+    const auto file = std::filesystem::path(Paths::dataDir()) / FacebookPlatform::kTokenFileName;
+    const std::string good = R"({"tokenString": "local-facebook-token-100", "userID": "100", "permissions": []})";
+    enum class Make { text, foreignOwner, link, folder };
+    const struct {
+        const char* what;
+        Make make;
+        std::string text;
+        const char* line;
+    } cases[] = {
+        {"not JSON", Make::text, "{\"tokenString\": ", "was damaged"},
+        {"no token text", Make::text, R"({"userID": "100"})", "was damaged"},
+        {"an empty token", Make::text, R"({"tokenString": ""})", "was damaged"},
+        {"far too long", Make::text, std::string(70000, ' ') + good, "was damaged"},
+        {"another user's file", Make::foreignOwner, good, "is not this user's own file"},
+        {"a link to a good file", Make::link, good, "is not this user's own file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file);
+        const auto elsewhere = dir_ / "elsewhere.json";
+        writeFile(c.make == Make::link ? elsewhere.string() : file.string(), c.text);
+        if (c.make == Make::link) std::filesystem::create_symlink(elsewhere, file);
+        if (c.make == Make::foreignOwner && (::geteuid() != 0 || ::chown(file.c_str(), 65534, 65534) != 0)) {
+            std::filesystem::remove(file);
+            continue;  // only the superuser can give a file away
+        }
+        Console::clear();
+        launch();
+        drainAll();
+        EXPECT_FALSE(FacebookPlatform::currentAccessToken());
+        EXPECT_FALSE(manager().myProfile());
+        EXPECT_EQ(consoleLinesContaining(c.line), 1);
+        EXPECT_EQ(consoleLinesContaining("local-facebook-token"), 0);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file))) << "removed";
+        if (c.make == Make::link) EXPECT_TRUE(std::filesystem::exists(elsewhere)) << "only the link goes";
+    }
 }
 
 TEST_F(SocialTest, SignInStopsAtAProfileLoadErrorOrAFailedCloudSignIn) {
