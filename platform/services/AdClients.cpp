@@ -103,11 +103,10 @@ void AdClientSettings::setRewardedFill(std::optional<bool> fills) {
     for (auto network : {AdNetworkId::AdMob, AdNetworkId::AudienceNetwork, AdNetworkId::IronSource})
         setLoadOverride(network, AdFormat::RewardedVideo,
                         fills ? std::optional(*fills ? LoadOutcome::fill() : LoadOutcome::fail()) : std::nullopt);
-    if (!fills) return;
-    AdMobClient::shared().rewardedVideo();  // the shared video exists before any manager asks for it
+    if (fills.value_or(false)) AdMobClient::shared().rewardedVideo();  // there before any manager asks
     // A snapshot: a listener told of a load may make new ad objects.
     for (const auto& ad : liveAds(AdFormat::RewardedVideo)) {
-        if (*fills)
+        if (fills.value_or(false))
             ad->fillNow();
         else
             ad->setReadyNow(false);

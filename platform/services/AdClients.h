@@ -155,7 +155,8 @@ LoadOutcome loadOutcome(AdNetworkId network, AdFormat format);
 
 // Tests, the soak and the development scenes: every network's rewarded-video loads fill (true)
 // or find no fill (false), and the rewarded videos that exist follow at once: one not loaded
-// answers a filled load now (fillNow), a loaded one is dropped. None: back to the switches.
+// answers a filled load now (fillNow), a loaded one is dropped. None: back to the switches, with
+// no rewarded video left loaded.
 void setRewardedFill(std::optional<bool> fills);
 
 inline constexpr const char* kDebugRewardedPaysKey = "kAdsDebugRewardedPays";
