@@ -53,7 +53,7 @@ bool parseInt(const std::string& s, int& out) {
 
 std::string AppOptions::usage() {
     return "usage: quorvel [--headless --script FILE --data DIR [--out DIR]] [--device TEXT] "
-           "[--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step SECONDS]";
+           "[--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step SECONDS] [--dev FILE]";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -79,6 +79,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
             if (!value(o.outDir)) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(o.sceneName)) return std::nullopt;
+        } else if (a == "--dev") {
+            if (!value(o.devSettings)) return std::nullopt;
         } else if (a == "--device") {
             if (!value(v)) return std::nullopt;
             if (!DeviceProfile::parse(v)) {
@@ -427,6 +429,7 @@ void Application::lifecycle(LifecycleEvent event) {
         state_ = UIApplicationState::Background;
         post(AppNotification::DidEnterBackground);
         if (auto d = delegateSlot()) d->didEnterBackground(*this);
+        UserDefaults::standard().flush();  // the process may be ended without another word
         break;
     case LifecycleEvent::EnterForeground:
         if (state_ != UIApplicationState::Background) return;
@@ -453,7 +456,7 @@ void Application::terminate() {
     terminated_ = true;
     post(AppNotification::WillTerminate);
     if (auto d = delegateSlot()) d->willTerminate(*this);
-    UserDefaults::standard().synchronize();
+    UserDefaults::standard().flush();
 }
 
 void Application::deviceDidChange() {

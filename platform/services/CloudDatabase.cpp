@@ -6,12 +6,20 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Paths.h"
+#include "platform/services/CloudAuth.h"
 
 namespace {
 
 const DatabaseError kInvalidPath{"The path holds a key that is not allowed."};
+
+// The players' rule: the signed-in player writes their own record and nothing else.
+bool isOwnRecord(const std::vector<std::string>& segments) {
+    const auto user = CloudAuth::currentUser();
+    return user && segments.size() >= 2 && segments[0] == "users" && segments[1] == user->uid;
+}
 
 void failLater(DatabaseCancelHandler cancel, DatabaseError error) {
     if (!cancel) return;
@@ -59,9 +67,13 @@ std::string DatabaseReference::path() const {
 }
 
 void DatabaseReference::setValue(const Value& value, DatabaseWriteCompletion completion) const {
-    if (!valid_) {
-        if (completion) failLater([completion](const DatabaseError& e) { completion(e); }, kInvalidPath);
-        return;
+    auto refuse = [&completion](DatabaseError error) {
+        if (completion) failLater([completion](const DatabaseError& e) { completion(e); }, std::move(error));
+    };
+    if (!valid_) return refuse(kInvalidPath);
+    if (!serviceRights_ && !isOwnRecord(segments_)) {
+        Console::line("cloud database: refused a write to " + path() + ": not the signed-in player's own record");
+        return refuse(DatabaseError{CloudDatabase::kPermissionDenied});
     }
     database()->write(segments_, value, std::move(completion));
 }
@@ -145,6 +157,12 @@ DatabaseReference CloudDatabase::reference() {
     return r;
 }
 
+DatabaseReference CloudDatabase::serviceReference() {
+    DatabaseReference r = reference();
+    r.serviceRights_ = true;
+    return r;
+}
+
 Value CloudDatabase::valueAt(const std::vector<std::string>& segments) const {
     Value v(root_);
     for (const auto& s : segments) {
@@ -157,20 +175,19 @@ Value CloudDatabase::valueAt(const std::vector<std::string>& segments) const {
 }
 
 void CloudDatabase::load() {
-    bool missing = false;
-    std::string error;
-    const auto text = AtomicFile::readWholeFile(path_, &missing, &error);
-    if (!text) {
-        if (!missing) Console::line("cloud database: could not read " + path_ + ": " + error);
-        return;
+    const JsonReader::ObjectFile file = JsonReader::readObjectFile(path_, kMaxFileBytes);
+    switch (file.outcome) {
+        case JsonReader::FileOutcome::Missing: return;
+        case JsonReader::FileOutcome::Read: root_ = Dictionary::fromJson(file.object); return;
+        case JsonReader::FileOutcome::Unreadable:
+            Console::line("cloud database: could not read " + path_ + ": " + file.reason);
+            return;
+        case JsonReader::FileOutcome::Damaged:
+            Console::line("cloud database: " + path_ + " was damaged (" + file.reason + "); " +
+                          (file.asideAs.empty() ? "could not be set aside" : "set aside as " + file.asideAs) +
+                          ", starting empty");
+            return;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object() && Value::nestingWithin(j)) {
-        root_ = Dictionary::fromJson(j);
-        return;
-    }
-    AtomicFile::setAside(path_);
-    Console::line("cloud database: " + path_ + " was damaged; set aside as .bad, starting empty");
 }
 
 void CloudDatabase::save() {

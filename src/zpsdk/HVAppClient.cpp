@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "OtherScripts/SaturatingMath.h"
 #include "ScenesAndNodes/QVLGameObject.h"
 #include "ScenesAndNodes/QVLMainScene.h"
 #include "platform/foundation/Console.h"
@@ -69,7 +70,7 @@ bool HVAppClient::increasePlayCountAndAskRating(Continuation continuation) {
         return false;
     };
     UserDefaults& store = UserDefaults::standard();
-    store.set(kPlayCountKey, Value(playCount() + 1));
+    store.set(kPlayCountKey, Value(saturatingIncrement(playCount())));
     store.synchronize();
     if (playCount() <= 5) return proceed();
 
@@ -91,8 +92,16 @@ bool HVAppClient::increasePlayCountAndAskRating(Continuation continuation) {
     }
 
     auto kept = std::make_shared<Continuation>(std::move(continuation));
-    AlertPresenter::alert(kRatingAlertTitle, kRatingAlertMessage, {"Ok", "Later"},
-                          [kept](UIAlertAction&, size_t index) { onRatingAlertButton(index, *kept); });
+    const auto alert = AlertPresenter::alert(kRatingAlertTitle, kRatingAlertMessage, {"Ok", "Later"},
+                                             [kept](UIAlertAction&, size_t index) { onRatingAlertButton(index, *kept); });
+    // Nothing could present it (no window yet, or the top controller refused): the game the
+    // player asked for starts, as it does when the star view has no host.
+    if (!alert->presentingViewController()) {
+        const Continuation start = std::move(*kept);
+        *kept = nullptr;
+        if (start) start();
+        return false;
+    }
     return true;
 }
 
