@@ -1137,7 +1137,8 @@ void Renderer::Impl::emitEntry(const DrawEntry& e, const CGAffineTransform* pref
         break;
     case DrawEntry::Kind::CropBegin:
         if (maskPass) break;  // a crop inside a mask just adds its children to the mask
-        if (e.node && e.node->drawKind() == SKNode::DrawKind::Crop) beginCrop(static_cast<SKCropNode&>(*e.node), toRoot);
+        if (e.node && e.node->drawKind() == SKNode::DrawKind::Crop)
+            beginCrop(static_cast<SKCropNode&>(*e.node), toRoot);
         break;
     case DrawEntry::Kind::CropEnd:
         if (!maskPass) endCrop();
@@ -1243,7 +1244,9 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     bool stencilPending = false;
     bool scissorOn = false;
     PixelRect box;
-    const auto setScissor = [h](const PixelRect& r) { glScissor(r.x, h - (r.y + r.h), std::max(0, r.w), std::max(0, r.h)); };
+    const auto setScissor = [h](const PixelRect& r) {
+        glScissor(r.x, h - (r.y + r.h), std::max(0, r.w), std::max(0, r.h));
+    };
     for (size_t i = firstVisible; i < commands.size(); ++i) {
         const Command& c = commands[i];
         if (i < partial.before && !c.stencil && c.program != &mask && std::max(c.x0, 0.f) >= partial.x0 &&

@@ -331,7 +331,9 @@ TEST_F(RenderTest, QuadsOfOneKeyAreOneDrawCallWhereTheOrderAllows) {
         int apart, stacked;
     } cases[] = {{"AABBBACCAABA", 1, 1}, {"wwwAwwBC", 1, 1}, {"AAaAA", 2, 3}, {"ANAN", 2, 4},
                  {"ABNNCA", 2, 3},       {"ALwL", 2, 4},     {"", 0, 0}};
-    const auto colour = [](char k) { return k == 'B' || k == 'N' ? kGreen : k == 'C' || k == 'L' ? kBlue : k == 'w' ? kWhite : kRed; };
+    const auto colour = [](char k) {
+        return k == 'B' || k == 'N' ? kGreen : k == 'C' || k == 'L' ? kBlue : k == 'w' ? kWhite : kRed;
+    };
     for (const auto& cs : cases) {
         for (bool stacked : {false, true}) {
             auto root = SKNode::make();

@@ -107,7 +107,8 @@ TEST_F(TextureTest, SvgIsRasterisedForTheScreen) {
 TEST_F(TextureTest, SvgRastersMatchTheRasteriserAtTheirOwnSize) {
     const fs::path dir = fs::temp_directory_path() / ("qv-svg-test-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const char* body = R"(<rect x="1" y="1" width="8" height="4" fill="#3080c0"/><circle cx="6" cy="3" r="2.5" fill="#e04020" fill-opacity="0.6"/></svg>)";
+    const char* body = R"(<rect x="1" y="1" width="8" height="4" fill="#3080c0"/>)"
+                       R"(<circle cx="6" cy="3" r="2.5" fill="#e04020" fill-opacity="0.6"/></svg>)";
     const std::pair<const char*, std::string> own[] = {
         {"whole", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="6" viewBox="0 0 10 6">)"},
         {"pixels", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10px" height="6px" viewBox="0 0 10 6">)"},
