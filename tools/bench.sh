@@ -17,9 +17,10 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 build=${QV_BENCH_BUILD:-build/default}
 if [ "$quick" = 0 ]; then
-  tools/install-deps.sh
-  cmake --preset default -B "$build"
-  cmake --build "$build" -j "$(nproc)" --target render_bench startup_bench session_bench bare_gl quorvel
+  # The build's own lines go to stderr: stdout is the table.
+  tools/install-deps.sh >&2
+  cmake --preset default -B "$build" >&2
+  cmake --build "$build" -j "$(nproc)" --target render_bench startup_bench session_bench bare_gl quorvel >&2
 fi
 bench="$build/bench"
 if [ "$quick" = 1 ]; then

@@ -191,8 +191,9 @@ CGFloat CGPath::length() const {
     return len;
 }
 
-CGPoint CGPath::pointAtLength(CGFloat d) const {
-    const auto lines = flatten();
+CGPoint CGPath::pointAtLength(CGFloat d) const { return pointAtLength(flatten(), d); }
+
+CGPoint CGPath::pointAtLength(const std::vector<Polyline>& lines, CGFloat d) const {
     if (lines.empty()) {
         for (const auto& e : elements_)
             if (e.op == Op::Move) return e.p[0];

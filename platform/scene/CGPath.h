@@ -37,8 +37,10 @@ public:
     };
     std::vector<Polyline> flatten(CGFloat tolerance = 0.25) const;
     CGFloat length() const;
-    // Point at a distance along the flattened path (clamped to its ends).
+    // Point at a distance along the flattened path (clamped to its ends); the second form walks
+    // this path's flattened sub-paths as given (flatten once, ask many times).
     CGPoint pointAtLength(CGFloat distance) const;
+    CGPoint pointAtLength(const std::vector<Polyline>& flattened, CGFloat distance) const;
     // A copy made of the dashes: lengths alternate on, off; the phase shifts the pattern
     // (a negative phase shifts it forwards).
     CGPath dashed(CGFloat phase, const std::vector<CGFloat>& lengths) const;

@@ -469,7 +469,8 @@ private:
 class FollowAction final : public SKAction {
 public:
     FollowAction(CGPath path, bool asOffset, bool orient, double seconds)
-        : path_(std::move(path)), length_(path_.length()), asOffset_(asOffset), orient_(orient) {
+        : path_(std::move(path)), lines_(path_.flatten()), length_(path_.length()), asOffset_(asOffset),
+          orient_(orient) {
         duration_ = seconds;
     }
     std::unique_ptr<Instance> instantiate() const override {
@@ -482,14 +483,15 @@ private:
         void begin(SKNode& node) override { origin = owner->asOffset_ ? node.position() : CGPoint{}; }
         void update(SKNode& node, double p) override {
             const CGPath& path = owner->path_;
+            const auto& lines = owner->lines_;  // flattened once: a step allocates nothing
             const CGFloat len = owner->length_;
             const CGFloat d = p * len;
-            const CGPoint at = path.pointAtLength(d);
+            const CGPoint at = path.pointAtLength(lines, d);
             node.setPosition({origin.x + at.x, origin.y + at.y});
             if (owner->orient_ && len > 0) {
                 const CGFloat h = std::max(len * 1e-4, 1e-6);
-                const CGPoint a = path.pointAtLength(std::max<CGFloat>(0, d - h));
-                const CGPoint b = path.pointAtLength(std::min(len, d + h));
+                const CGPoint a = path.pointAtLength(lines, std::max<CGFloat>(0, d - h));
+                const CGPoint b = path.pointAtLength(lines, std::min(len, d + h));
                 if (a != b) node.setZRotation(std::atan2(b.y - a.y, b.x - a.x));
             }
         }
@@ -497,6 +499,7 @@ private:
         CGPoint origin;
     };
     CGPath path_;
+    std::vector<CGPath::Polyline> lines_;
     CGFloat length_;
     bool asOffset_;
     bool orient_;
