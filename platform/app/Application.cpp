@@ -10,6 +10,7 @@
 
 #include "platform/app/UIViewController.h"
 #include "platform/app/UIWindow.h"
+#include "platform/foundation/AppIdentity.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -52,8 +53,9 @@ bool parseInt(const std::string& s, int& out) {
 // ---- Options ------------------------------------------------------------------------------
 
 std::string AppOptions::usage() {
-    return "usage: quorvel [--headless --script FILE --data DIR [--out DIR]] [--device TEXT] "
-           "[--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step SECONDS]";
+    return "usage: " + AppIdentity::current().command +
+           " [--headless --script FILE --data DIR [--out DIR]] [--device TEXT] [--system-version N]"
+           " [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step SECONDS]";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -251,7 +253,7 @@ bool Application::start() {
     if (options_.headless) flags |= SDL_WINDOW_HIDDEN;
     const int w = std::max(1, static_cast<int>(std::lround(b.width * zoom_)));
     const int h = std::max(1, static_cast<int>(std::lround(b.height * zoom_)));
-    window_ = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ = SDL_CreateWindow(AppIdentity::current().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         Console::line(std::string("app: cannot open a window: ") + SDL_GetError());
         return false;
@@ -474,7 +476,7 @@ void Application::deviceDidChange() {
         int ow = 0, oh = 0;
         SDL_GetWindowSize(window_, &ow, &oh);
         if (ow != w || oh != h) {
-            SDL_Window* next = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+            SDL_Window* next = SDL_CreateWindow(AppIdentity::current().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                                 SDL_GetWindowFlags(window_) | SDL_WINDOW_OPENGL);
             if (next && SDL_GL_MakeCurrent(next, static_cast<SDL_GLContext>(glContext_)) == 0) {
                 SDL_DestroyWindow(window_);

@@ -44,8 +44,8 @@ struct AppOptions {
     std::optional<double> windowZoom;           // window pixels per point
     double fixedStep = 0;     // seconds per frame; 0: real time
 
-    // quorvel [--headless --script FILE --data DIR [--out DIR]] [--device TEXT]
-    //         [--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step S]
+    // <command> [--headless --script FILE --data DIR [--out DIR]] [--device TEXT]
+    //           [--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step S]
     // None, with the reason in error, when an option is unknown or its value is bad.
     static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();

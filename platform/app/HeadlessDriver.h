@@ -1,4 +1,4 @@
-// The headless driver: `quorvel --headless --script FILE --data DIR [--out DIR]` runs the real
+// The headless driver: `<program> --headless --script FILE --data DIR [--out DIR]` runs the real
 // host (window, GL context, frame loop) on SDL's offscreen video driver with the dummy audio
 // driver, at a fixed time step, with every file the game writes under DIR. The script (JSON,
 // see docs/headless-script.md) feeds touches and lifecycle events, reseeds the random source,

@@ -1,7 +1,8 @@
 #include "platform/scene/Resources.h"
 
+#include "platform/foundation/AppIdentity.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,16 +15,12 @@ namespace {
 
 std::vector<std::string> defaultRoots() {
     std::vector<std::string> r;
-    if (const char* env = std::getenv("QUORVEL_ASSETS"); env && *env) r.emplace_back(env);
+    const AppIdentity& app = AppIdentity::current();
+    if (auto env = app.environment("ASSETS")) r.push_back(*env);
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) r.push_back((exe.parent_path() / "assets").string());
-#ifdef QV_GENERATED_ASSETS
-    r.emplace_back(QV_GENERATED_ASSETS);
-#endif
-#ifdef QV_SOURCE_ASSETS
-    r.emplace_back(QV_SOURCE_ASSETS);
-#endif
+    r.insert(r.end(), app.assetFolders.begin(), app.assetFolders.end());
     return r;
 }
 

@@ -1,8 +1,8 @@
 // The resource folders: everything the game reads of its own data (images, atlases, fonts,
 // sounds, particle files, scene files, shaders, XML) is looked up here, by a relative name that
 // may not leave the folders (absolute names, "..", backslashes and empty components are refused).
-// The roots, searched in order: $QUORVEL_ASSETS when set, "assets" beside the executable, the
-// build's generated assets, the source tree's assets.
+// The roots, searched in order: $<prefix>_ASSETS when set, "assets" beside the executable, then
+// the asset folders the application names (AppIdentity).
 #pragma once
 
 #include <optional>

@@ -50,6 +50,7 @@
 #include "ScenesAndNodes/QVLMainScene.h"
 #include "ScenesAndNodes/QVLScreenServices.h"
 #include "app/GameClasses.h"
+#include "app/GameIdentity.h"
 #include "board/QVLBoard.h"
 #include "platform/app/Application.h"
 #include "platform/app/AudioEngine.h"
@@ -481,6 +482,7 @@ int Soak::run() {
         std::fprintf(stderr, "soak: cannot make %s\n", data.c_str());
         return 2;
     }
+    AppIdentity::set(gameIdentity());
     Paths::setDataRoot(data.string());
     Console::setEchoToStdout(false);
     Http::setEnabled(false);
