@@ -22,9 +22,9 @@
 
 #include <time.h>
 
-#include "ScenesAndNodes/QVLBoardHostScene.h"
+#include "dev/QVLBoardHostScene.h"
 #include "BenchPlayer.h"
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "board/QVLBoard.h"
 #include "platform/app/Application.h"
 #include "platform/foundation/Console.h"
@@ -72,7 +72,7 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
     UserDefaults::resetStandard();
     Console::setEchoToStdout(false);
     Http::setEnabled(false);
-    registerGameClasses();
+    registerDevClasses();
 
     std::vector<double> update, updateCpu, frame, frameCpu;
     std::vector<double> drawCalls, textureBinds, programSwitches, blendSwitches, stencilChanges, uploads, uploadedPixels;

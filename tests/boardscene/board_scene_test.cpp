@@ -11,7 +11,7 @@
 
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
 #include "OtherFiles/Scripts/Labels/SKDropShadowLabelNode.h"
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "platform/foundation/Console.h"
 #include "platform/scene/SKEmitterNode.h"
 #include "platform/scene/SKLabelNode.h"
@@ -113,7 +113,7 @@ std::string consoleText() {
 class BoardSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerGameClasses();
+        registerDevClasses();
         Console::setEchoToStdout(false);
         Console::clear();
         scene = SceneLoader::loadScene("QVLBoard.sks");

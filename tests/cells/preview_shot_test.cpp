@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "CellsTestSupport.h"
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "board/QVLLandingShadow.h"
 #include "platform/app/Application.h"
 #include "platform/app/DeviceProfile.h"
@@ -142,7 +142,7 @@ protected:
         roots.insert(roots.end(), savedRoots_.begin(), savedRoots_.end());
         Resources::setRoots(roots);
         savedDevice_ = DeviceProfile::current();
-        registerGameClasses();
+        registerDevClasses();
         registerPreviewClasses();
         dir_ = fs::temp_directory_path() / ("qv-cells-" + std::to_string(::getpid()));
         fs::remove_all(dir_);

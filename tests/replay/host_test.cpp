@@ -2,9 +2,9 @@
 // dropped, the frame step, the bonus steps, the best panel, pause and resume, the end of a game.
 #include <gtest/gtest.h>
 
-#include "ScenesAndNodes/QVLBoardHostScene.h"
-#include "app/GameClasses.h"
-#include "board/BoardPreviewScene.h"
+#include "dev/QVLBoardHostScene.h"
+#include "dev/DevClasses.h"
+#include "dev/BoardPreviewScene.h"
 #include "board/QVLBoard.h"
 #include "board/QVLBoardInfo.h"
 #include "platform/app/Application.h"
@@ -33,7 +33,7 @@ protected:
         Random::reseed(5);
         FrameClock::reset(0);
         searchResourcesFirst(std::string(QV_TEST_DATA) + "/replay");
-        registerGameClasses();
+        registerDevClasses();
         ZPRewarded::shared().setVideoReadyOverride(false);
         Analytics::setRecording(true);
         Analytics::clearRecorded();

@@ -14,7 +14,7 @@
 #include "ScenesAndNodes/QVLLeavesNode.h"
 #include "ScenesAndNodes/QVLMainScene.h"
 #include "ScenesAndNodes/QVLScreenServices.h"
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "platform/app/AudioEngine.h"
 #include "platform/app/SKView.h"
 #include "platform/app/UIImage.h"
@@ -68,7 +68,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(openScratchWorld("qv-screens"));
         Random::reseed(11);
-        registerGameClasses();
+        registerDevClasses();
         searchResourcesFirst(std::string(QV_TEST_DATA) + "/screens");
         engine_ = AudioEngine::start(AudioEngine::Output::Recording);
         Analytics::setRecording(true);

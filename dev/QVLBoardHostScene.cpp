@@ -1,4 +1,4 @@
-#include "ScenesAndNodes/QVLBoardHostScene.h"
+#include "dev/QVLBoardHostScene.h"
 
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
 #include "ScenesAndNodes/QVLLeavesNode.h"
