@@ -22,10 +22,10 @@
 
 #include <time.h>
 
-#include "dev/QVLBoardHostScene.h"
 #include "BenchPlayer.h"
-#include "dev/DevClasses.h"
 #include "board/QVLBoard.h"
+#include "dev/DevClasses.h"
+#include "dev/QVLBoardHostScene.h"
 #include "platform/app/Application.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FrameClock.h"
@@ -110,7 +110,7 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
                 view.touchDown(toView(42));
                 view.touchUp(toView(42));
                 ++games;
-            } else if (auto board = host->board) {
+            } else if (auto board = host->board()) {
                 if (tapPending >= 0) {
                     tapPoint = toView(board->positionOfGrid(tapPending, 0).x);
                     view.touchDown(tapPoint);
@@ -167,7 +167,7 @@ void BM_ScriptedMinuteOfPlay(benchmark::State& state) {
                 emittersPeak = std::max(emittersPeak, emitters);
             }
         }
-        stampsAtEnd = host->board ? host->board->stamp10() : 0;
+        stampsAtEnd = host->board() ? host->board()->stamp10() : 0;
         app.terminate();
     }
 

@@ -1,27 +1,14 @@
 #include "dev/QVLBoardHostScene.h"
 
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
+#include "ScenesAndNodes/QVLGameObject.h"
 #include "ScenesAndNodes/QVLLeavesNode.h"
 #include "board/QVLBoard.h"
-#include "board/QVLBoardInfo.h"
 #include "platform/app/Application.h"
 #include "platform/foundation/Console.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/scene/ClassRegistry.h"
-#include "platform/scene/SKAction.h"
-#include "platform/scene/SKEmitterNode.h"
-#include "platform/scene/SKSpriteNode.h"
-#include "platform/services/Analytics.h"
-#include "player/QVLSoundManager.h"
-#include "player/QVLUserData.h"
 
 namespace {
-
-constexpr const char* kDefaultBoardScene = "QVLBoard.sks";
-constexpr const char* kLastModeKey = "kQVLUserDefaultLastModeString";
-constexpr int kNewGameWidth = 5;
-constexpr int kNewGameHeight = 10;
-constexpr double kBonusStepGap = 0.2;
 
 std::optional<QVLGameMode> modeFromValue(const Value& value) {
     if (auto n = value.asNumber()) {
@@ -69,30 +56,13 @@ void QVLBoardHostScene::registerClasses() {
     (void)registered;
 }
 
-std::string QVLBoardHostScene::boardSceneName(QVLGameMode mode) const {
-    if (auto data = userDataIfAny())
-        if (auto name = data->text("fileNamed_" + std::string(modeWord(mode)))) return *name;
-    return kDefaultBoardScene;
-}
+std::shared_ptr<QVLBoard> QVLBoardHostScene::board() const { return gameObject ? gameObject->boardGame : nullptr; }
 
 void QVLBoardHostScene::didMoveToView(SKView* view) {
     QVLMainScene::didMoveToView(view);
     if (started_) return;
     started_ = true;
-
-    // The screen stack of this scene: no screens, only the popup layer and the leaves.
-    auto stack = SKNode::make<QVLMainNodeController>();
-    stack->setName("mainNodeController");
-    addChild(stack);
-    mainNode = stack;
-    stack->leavesNode = QVLLeavesNode::shared();
-    stack->leavesNode->setZPosition(static_cast<float>(stack->subBg_ShadowZPos + 1));
-    stack->leavesNode->setPosition({0, 0});
-    stack->addChild(stack->leavesNode);
-    if (auto panel = std::dynamic_pointer_cast<QVLScoreLabel>(childNode("//bestScorePannel"))) {
-        panel->bindMainLabel();
-        bestScorePannel = panel;
-    }
+    setUpGameScreen();
 
     const std::weak_ptr<SKNode> weak = shared_from_this();
     auto self = [weak] { return std::static_pointer_cast<QVLBoardHostScene>(weak.lock()); };
@@ -108,95 +78,98 @@ void QVLBoardHostScene::didMoveToView(SKView* view) {
     });
 
     startNewGame();
+    // As at the end of the switch to the game screen: the rewarded-video delegate and the dust.
+    gameObject->didPresent();
 }
 
-void QVLBoardHostScene::setupGameBoard() {
-    if (board) {
-        board->delegate.reset();
-        board->removeFromParent();
-        board.reset();
-    }
-    gameIsOver = false;
-    pausedByHost_ = false;
+void QVLBoardHostScene::setUpGameScreen() {
+    // The screen stack of this scene: the game screen alone, the popup layer and the leaves.
+    auto stack = SKNode::make<QVLMainNodeController>();
+    stack->setName("mainNodeController");
+    addChild(stack);
+    mainNode = stack;
+    stack->leavesNode = QVLLeavesNode::shared();
+    stack->leavesNode->setZPosition(static_cast<float>(stack->subBg_ShadowZPos + 1));
+    stack->leavesNode->setPosition({0, 0});
+    stack->addChild(stack->leavesNode);
 
-    // Only the first game of the scene is guided, and always as a new game.
-    const bool guided = startWithGameSupporter && !guidedGameStarted_;
-    if (guided) {
-        guidedGameStarted_ = true;
-        removeSavedBoardInfo(gameMode);
+    auto game = SKNode::make<QVLGameObject>();
+    game->setName("mainGameNode");
+    game->setUserData(userData());  // the board scene of each mode
+    auto notifications = SKNode::make<SKNode>();
+    notifications->setName("notificationNode");
+    game->addChild(notifications);
+    game->initUI();
+    game->shadowLayerSize = size();  // the dust runs along the scene's edges
+    game->setHidden(false);
+    game->isPresenting = true;
+    if (auto panel = std::dynamic_pointer_cast<QVLScoreLabel>(childNode("//bestScorePannel"))) {
+        panel->bindMainLabel();
+        game->bestScorePannel = panel;
     }
-    std::optional<QVLBoardInfo> savedGame = loadBoardInfo(gameMode);
-    const QVLGameMode mode = savedGame ? savedGame->gameMode : gameMode;
-    board = QVLBoard::makeBoard(mode, boardSceneName(mode));
-    board->startWithGameSupporter = guided;
-    if (savedGame) {
-        board->boardInfo = std::move(*savedGame);
-        board->applyBoardInfo();
-        Analytics::logEvent("play_game_with_savegame");
-    } else {
-        QVLUserData::shared().increaseModePlayCount(mode);
-        board->boardInfo = QVLBoardInfo(mode, kNewGameWidth, kNewGameHeight);
-        board->applyBoardInfo();
-        Analytics::logEvent("play_game_with_newgame");
-        QVLUserData::shared().increaseModePlayCount(mode);
-    }
-    Analytics::logEvent("play_game_" + std::string(modeWord(board->boardInfo->gameMode)));
-    UserDefaults::standard().set(kLastModeKey, Value(rawValue(mode)));
-    // The save is dropped as soon as the game is on the board; a pause writes it again.
-    removeSavedBoardInfo(mode);
-    board->delegate = std::shared_ptr<QVLBoardDelegate>(std::static_pointer_cast<QVLBoardHostScene>(shared_from_this()));
-    addChild(board);
-    updateBestScore(board->stamp10());
+    stack->addChild(game);
+    stack->gameObject = game;
+    stack->objectPresenting = game;
+    gameObject = game;
 }
 
 void QVLBoardHostScene::startNewGame() {
-    setupGameBoard();
-    board->startGame();
+    if (!mainNode) return;
+    gameIsOver = false;
+    pausedByHost_ = false;
+    // Only the first game of the scene is guided.
+    const bool guided = startWithGameSupporter && !guidedGameStarted_;
+    guidedGameStarted_ = guidedGameStarted_ || guided;
+    if (!mainNode->prepareGameMode(gameMode, guided)) return;
+    if (auto played = board()) played->startGame();
 }
 
 // ---- Frames and touches ------------------------------------------------------------------------
 
 void QVLBoardHostScene::update(double currentTime) {
-    QVLMainScene::update(currentTime);
     // While the application is away the game screen is covered and gets no frames.
-    if (!board || pausedByHost_) return;
-    board->tempUpdateTime = currentTime;
-    double step = currentTime - board->currentDuration;
-    if (step > 1) step = 0;
-    if (!board->gameWasLose) board->totalPlayTime += step;
-    board->currentDuration = currentTime;
-    board->updateFalling(step);
+    if (pausedByHost_) {
+        ZPScene::update(currentTime);
+        return;
+    }
+    QVLMainScene::update(currentTime);
 }
 
 void QVLBoardHostScene::touchesBegan(const TouchSet& touches) {
-    if (board && !gameIsOver && !pausedByHost_) board->touchBegan(touches);
+    if (boardTakesTouches()) QVLMainScene::touchesBegan(touches);
+    else ZPScene::touchesBegan(touches);
 }
 
 void QVLBoardHostScene::touchesMoved(const TouchSet& touches) {
-    if (board && !gameIsOver && !pausedByHost_) board->touchMoved(touches);
+    if (boardTakesTouches()) QVLMainScene::touchesMoved(touches);
+    else ZPScene::touchesMoved(touches);
 }
 
 void QVLBoardHostScene::touchesEnded(const TouchSet& touches) {
     if (gameIsOver) {
+        ZPScene::touchesEnded(touches);
         startNewGame();
         return;
     }
-    if (board && !pausedByHost_) board->touchEnded(touches);
+    if (boardTakesTouches()) QVLMainScene::touchesEnded(touches);
+    else ZPScene::touchesEnded(touches);
 }
 
-void QVLBoardHostScene::touchesCancelled(const TouchSet&) {
-    if (board && !gameIsOver && !pausedByHost_) board->cancelTouches();
+void QVLBoardHostScene::touchesCancelled(const TouchSet& touches) {
+    if (boardTakesTouches()) QVLMainScene::touchesCancelled(touches);
+    else ZPScene::touchesCancelled(touches);
 }
 
-// ---- Pause ---------------------------------------------------------------------------------------
+// ---- Pause and the end of a game -----------------------------------------------------------------
 
 void QVLBoardHostScene::pauseGame() {
-    if (!board || board->gameWasLose) return;
-    board->saveGame();
+    auto played = board();
+    if (!played || played->gameWasLose) return;
+    gameObject->pauseGame();
     // A popup on show keeps the board as it is.
-    if (board->gameSupporterIsShowing || pausedByHost_) return;
+    if (played->gameSupporterIsShowing || pausedByHost_) return;
     pausedByHost_ = true;
-    board->setPaused(true);
+    played->setPaused(true);
     Console::line("QVLBoardHostScene: game paused");
 }
 
@@ -204,106 +177,12 @@ void QVLBoardHostScene::resumeGame() {
     if (!pausedByHost_) return;
     pausedByHost_ = false;
     // The first frame back spans the time away; it counts only when that is a second or less.
-    if (board) board->setPaused(false);
+    if (auto played = board()) played->setPaused(false);
     Console::line("QVLBoardHostScene: game resumed");
 }
 
-// ---- Best panel ------------------------------------------------------------------------------------
-
-void QVLBoardHostScene::updateBestScore(int stampCount) {
-    if (!board || !board->boardInfo) return;
-    const QVLGameMode mode = board->boardInfo->gameMode;
-    QVLUserData& userData = QVLUserData::shared();
-    auto panel = bestScorePannel.lock();
-    if (userData.bestStamp(mode) < stampCount) {
-        if (!board->boardInfo->isNewHighScore && panel) {
-            const std::weak_ptr<SKNode> weak = shared_from_this();
-            panel->run(SKAction::sequence({SKAction::wait(0), SKAction::run([weak] {
-                                               if (auto scene = std::static_pointer_cast<QVLBoardHostScene>(weak.lock()))
-                                                   scene->showNewBestEffect();
-                                           })}));
-        }
-        userData.setBestStamp(stampCount, mode);
-        board->boardInfo->isNewHighScore = true;
-    }
-    if (auto cup = childNode("//mainCup"))
-        if (auto badge = std::dynamic_pointer_cast<SKSpriteNode>(cup->childNode("new")))
-            badge->setHidden(!board->boardInfo->isNewHighScore);
-    if (panel) panel->setValue(userData.bestStamp(mode));
-}
-
-void QVLBoardHostScene::showNewBestEffect() {
-    QVLSoundManager::playSound(QVLSoundType::mystery);
-    Console::line("QVLBoardHostScene: new best stamp count");
-    auto panel = bestScorePannel.lock();
-    if (!panel) return;
-    auto effect = SKEmitterNode::fileNamed("QVLNewBestScore");
-    if (!effect) return;
-    effect->setPosition({0, 0});
-    effect->setZPosition(1);
-    effect->particleZPosition = 1;
-    effect->setUserInteractionEnabled(false);
-    effect->run(SKAction::sequence({SKAction::wait(4), SKAction::removeFromParent()}));
-    panel->addChild(effect);
-}
-
-// ---- Delegate ----------------------------------------------------------------------------------------
-
-void QVLBoardHostScene::boardDidShake() { playDustEffect(); }
-
-void QVLBoardHostScene::playDustEffect() {
-    const CGSize size = visibleRect().size;
-    const CGFloat w = size.width, h = size.height;
-    struct Edge {
-        CGPoint position;
-        CGVector range;
-        int particles;
-    };
-    const Edge edges[] = {
-        {{0, h / 2}, {w, 1}, int(w / 20)},
-        {{0, -h / 2}, {w, 1}, int(w / 20)},
-        {{-w / 2, 0}, {1, h}, int(h / 20)},
-        {{w / 2, 0}, {1, h}, int(h / 20)},
-    };
-    for (const Edge& edge : edges) {
-        auto dust = SKEmitterNode::fileNamed("QVLDustEffect_Board");
-        if (!dust) continue;
-        dust->setPosition(edge.position);
-        dust->particlePositionRange = edge.range;
-        dust->numParticlesToEmit = edge.particles;
-        dust->setZPosition(5);
-        dust->particleZPosition = 5;
-        dust->setUserInteractionEnabled(false);
-        dust->particleSpeed = 25;
-        dust->particleSpeedRange = 25;
-        dust->run(SKAction::sequence({SKAction::wait(2), SKAction::removeFromParent()}));
-        addChild(dust);
-    }
-}
-
-void QVLBoardHostScene::showBonusNotification(Step firstStep, Step secondStep) {
-    run(SKAction::sequence({SKAction::wait(kBonusStepGap), SKAction::run([firstStep] {
-                                if (firstStep) firstStep();
-                            }),
-                            SKAction::wait(kBonusStepGap), SKAction::run([secondStep] {
-                                if (secondStep) secondStep();
-                            })}));
-}
-
-void QVLBoardHostScene::stampCountDidChange(int stampCount) { updateBestScore(stampCount); }
-
-void QVLBoardHostScene::boardDidLose() { finishGame(); }
-
-void QVLBoardHostScene::finishGame() {
-    if (!board || !board->boardInfo) return;
-    const QVLGameMode mode = board->boardInfo->gameMode;
-    const int stamps = board->stamp10();
-    Console::line("========= GAME OVER ===========");
-    // Congratulation stamps arrive after the last change of points: the record takes them too.
-    updateBestScore(stamps);
-    removeSavedBoardInfo(mode);
-    QVLUserData::shared().logGameEndEvents(mode, stamps, board->totalPlayTime);
+void QVLBoardHostScene::showGameOver(int score, QVLGameMode mode, std::shared_ptr<UIImage>) {
     gameIsOver = true;
-    Console::line("QVLBoardHostScene: game over with " + std::to_string(stamps) + " stamps in " +
+    Console::line("QVLBoardHostScene: game over with " + std::to_string(score) + " stamps in " +
                   std::string(modeWord(mode)) + "; tap to play again");
 }
