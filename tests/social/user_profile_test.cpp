@@ -7,6 +7,7 @@
 #include "platform/foundation/Http.h"
 #include "player/QVLUserData.h"
 #include "support/LoopbackServer.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ protected:
         Http::setEnabled(httpWasOn_);
         SocialTest::TearDown();
     }
-    // Drains until the condition holds, at most five seconds.
+    // Drains until the condition holds, at most kPatienceSeconds.
     template <class F>
     bool waitFor(F done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
+        for (int i = 0; i < kPatiencePolls && !done(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             MainQueue::main().drain(FrameClock::now());
         }
