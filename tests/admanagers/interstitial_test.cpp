@@ -83,7 +83,7 @@ TEST_F(InterstitialTest, LoadFailuresRotateOnlyWhenOnlineAndNotForTheNoRetryCode
         drain();
         EXPECT_EQ(manager().currentAdNetwork(), c.after);
         EXPECT_EQ(loads().size(), c.loadsAfter);
-        if (c.after == ZPAdNetwork::admob) EXPECT_EQ(manager().rotation.networkTurn, 0);
+        if (c.after == ZPAdNetwork::admob) { EXPECT_EQ(manager().rotation.networkTurn, 0); }
     }
 }
 

@@ -269,7 +269,7 @@ TEST_F(SavedGameTest, DecodingOfHandEditedSaves) {
         writeFile(path, doc.dump());
         UserDefaults::standard().set("haveSavedGame_relax", c.flag);
         c.check(loadBoardInfo(QVLGameMode::relax));
-        if (c.logged) EXPECT_EQ(consoleLinesContaining(c.logged), 1);
+        if (c.logged) { EXPECT_EQ(consoleLinesContaining(c.logged), 1); }
     }
 }
 

@@ -32,7 +32,7 @@ TEST_F(Landing, ADroppedPieceGoesOntoTheGridWithDustUnderItsContactCellsAndTheTu
     // (1, 2) sits on its own piece.
     ASSERT_EQ(countOf(*b, "SKEmitterNode"), 1);
     for (const auto& child : b->children())
-        if (child->isKindOfClass("SKEmitterNode")) EXPECT_EQ(child->position(), b->positionOfPoint(2.0, 0.5));
+        if (child->isKindOfClass("SKEmitterNode")) { EXPECT_EQ(child->position(), b->positionOfPoint(2.0, 0.5)); }
     EXPECT_EQ(playedCount(QVLSoundType::place), 1);
     // Nothing cleared and nothing had to fall: the turn ends at once.
     EXPECT_EQ(b->nextTurns, 1);

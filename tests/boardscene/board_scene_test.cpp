@@ -235,7 +235,9 @@ TEST_F(BoardSceneTest, EverythingTheSceneNamesExists) {
     std::vector<std::string> images;
     for (const auto& node : board->findAll(".//SKSpriteNode")) {
         auto sprite = std::dynamic_pointer_cast<SKSpriteNode>(node);
-        if (sprite->texture()) EXPECT_FALSE(sprite->texture()->missing()) << sprite->name() << ": " << sprite->texture()->name();
+        if (sprite->texture()) {
+            EXPECT_FALSE(sprite->texture()->missing()) << sprite->name() << ": " << sprite->texture()->name();
+        }
     }
     for (const char* button : {"//magicShape_RewardVideoButton", "//magicShape_GetBlock"})
         images.push_back(*find(button)->userDataIfAny()->text("hoverName"));

@@ -46,7 +46,7 @@ TEST_P(DisableLooks, ShowTheLookOfTheType) {
     EXPECT_DOUBLE_EQ(button->alpha(), c.alpha);
     EXPECT_EQ(button->shader() == grayScaleShader(), c.gray);
     EXPECT_EQ(caption->fontColor() == UIColor(1, 0, 0, 1), !c.gray);
-    if (cover) EXPECT_EQ(!cover->isHidden(), c.disableNodeShown);
+    if (cover) { EXPECT_EQ(!cover->isHidden(), c.disableNodeShown); }
 
     tap({0, 0});
     EXPECT_EQ(counts.tap, 0);

@@ -223,7 +223,7 @@ TEST_F(DownloadTest, PictureAndNonPictureReachTheMainQueue) {
         EXPECT_TRUE(out.onMain);
         EXPECT_EQ(out.image.has_value(), row.image);
         EXPECT_EQ(out.failed, !row.image);
-        if (out.image) EXPECT_EQ(out.image->rgba(), picture.rgba());
+        if (out.image) { EXPECT_EQ(out.image->rgba(), picture.rgba()); }
         EXPECT_EQ(Console::lines(), (std::vector<std::string>{row.fileName, "Download Finished"}));
     }
 }

@@ -120,7 +120,7 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndReplacedByAnEmptyStore) {
         EXPECT_EQ(Console::lines().size(), 1u);
         EXPECT_EQ(consoleLinesContaining("defaults.json was damaged and was set aside as defaults.json.bad"), 1);
         EXPECT_TRUE(std::filesystem::exists(file + ".bad"));
-        if (!content.empty()) EXPECT_EQ(readFile(file + ".bad"), content);
+        if (!content.empty()) { EXPECT_EQ(readFile(file + ".bad"), content); }
         EXPECT_TRUE(d.dictionaryRepresentation()->empty());
 
         d.set("fresh", Value(7));

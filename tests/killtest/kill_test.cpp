@@ -187,7 +187,7 @@ Found inspect(const fs::path& data) {
     if (f.flag && !f.save)
         f.problem += std::string("the flag is on but loadBoardInfo gives nothing (file ") +
                      (fileThere ? "there" : "missing") + "); ";
-    for (const fs::path dir : {fs::path(Paths::dataDir()), saveFile.parent_path()}) {
+    for (const fs::path& dir : {fs::path(Paths::dataDir()), saveFile.parent_path()}) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(dir, ec))
             if (entry.path().extension() == ".bad") f.problem += entry.path().filename().string() + " was set aside; ";
@@ -245,7 +245,7 @@ TEST_F(KillTest, EveryKillLeavesTheLastSaveAndReadableDefaults) {
         const double length = secondsSoFar();
         ASSERT_EQ(full.exitCode, 0) << "signal " << full.crashSignal << ": "
                                     << (full.lines.empty() ? "" : full.lines.back());
-        if (attempt == 0) ASSERT_GE(fullSaves, 8);  // later runs resume and may lose a game sooner
+        if (attempt == 0) { ASSERT_GE(fullSaves, 8); }  // later runs resume and may lose a game sooner
         if (attempt == 0 || length < runSeconds) {
             runSeconds = length;
             startUpSeconds = startUp;

@@ -285,7 +285,7 @@ TEST_F(GifNodeTest, WithoutAGifOrAStoreIdentifierTheSceneHearsFalse) {
         settle();
         EXPECT_EQ(heard, std::vector<bool>{false});
         EXPECT_TRUE(node->isHidden());
-        if (row.line) EXPECT_TRUE(Console::contains(row.line));
+        if (row.line) { EXPECT_TRUE(Console::contains(row.line)); }
         node->removeFromParent();
     }
 }

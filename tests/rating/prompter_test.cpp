@@ -121,7 +121,7 @@ TEST_F(Prompter, AlertButtonsRememberTheAnswerAfterTheCurrentWork) {
         frames(1);
         EXPECT_EQ(store().boolean(P::kDeclinedKey), c.declined);
         EXPECT_EQ(store().object(P::kReminderRequestDateKey).has_value(), c.reminded);
-        if (c.reminded) EXPECT_DOUBLE_EQ(store().doubleValue(P::kReminderRequestDateKey), kStart);
+        if (c.reminded) { EXPECT_DOUBLE_EQ(store().doubleValue(P::kReminderRequestDateKey), kStart); }
         EXPECT_EQ(store().boolean(P::kRatedCurrentVersionKey), c.rated);
         EXPECT_EQ(SKStoreReviewController::requestCount(), c.rated ? 1 : 0);
     }

@@ -359,8 +359,10 @@ TEST_F(RenderTest, WhatOpaqueBandsCoverIsNotDrawn) {
         if (c.hides) EXPECT_LT(covered, 3) << c.what << ": the red frame and the strip are not drawn";
         else EXPECT_GE(covered, 3) << c.what << ": everything is drawn";
         EXPECT_PRED3(near, at(10, 10), kGreen, 2) << c.what << ": what comes after the cover shows";
-        if (c.hides) EXPECT_PRED3(near, at(32, 32), kWhite, 2) << c.what;
-        if (c.gap) EXPECT_PRED3(near, at(int(c.gap->x), int(c.gap->y)), c.beneath, 2) << c.what << ": beneath shows";
+        if (c.hides) { EXPECT_PRED3(near, at(32, 32), kWhite, 2) << c.what; }
+        if (c.gap) {
+            EXPECT_PRED3(near, at(int(c.gap->x), int(c.gap->y)), c.beneath, 2) << c.what << ": beneath shows";
+        }
     }
 }
 

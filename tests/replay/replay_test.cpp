@@ -154,7 +154,7 @@ TEST_P(ReplayTable, EndsInTheRecordedBoardTheSameOnEveryRun) {
         for (const auto& l : first.console) std::cout << "  | " << l << "\n";
     }
     EXPECT_EQ(bottomRows(end["board"], row.board.size()), row.board);
-    if (!row.colours.empty()) EXPECT_EQ(bottomRows(end["colours"], row.colours.size()), row.colours);
+    if (!row.colours.empty()) { EXPECT_EQ(bottomRows(end["colours"], row.colours.size()), row.colours); }
     EXPECT_EQ(end["stamps"], row.stamps);
     EXPECT_EQ(end["points"], row.points);
     EXPECT_EQ(end["turns"], row.turns);

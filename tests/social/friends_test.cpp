@@ -127,7 +127,7 @@ TEST_F(FriendsTest, OddRepliesAndErrors) {
         drainAll();
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(manager().myFriends() ? std::optional<size_t>(manager().myFriends()->size()) : std::nullopt, c.friendsAfter);
-        if (c.consoleLine) EXPECT_TRUE(Console::contains(c.consoleLine));
+        if (c.consoleLine) { EXPECT_TRUE(Console::contains(c.consoleLine)); }
         EXPECT_EQ(manager().isFetchingFriends(), !c.answer.has_value());
     }
 }
