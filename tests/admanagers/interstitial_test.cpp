@@ -121,6 +121,7 @@ struct GateCase {
     bool shown;
     std::vector<std::string> events;
 };
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
 class InterstitialGateTest : public InterstitialTest, public testing::WithParamInterface<GateCase> {};
 

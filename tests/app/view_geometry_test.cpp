@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/SKView.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ struct FillCase {
     CGPoint designPoint;
     CGPoint viewPoint;  // where designPoint is shown
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.what; }
 
 class AspectFill : public ::testing::TestWithParam<FillCase> {};
 
@@ -43,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         // s = 1.333984375, the height governs by a hair.
         FillCase{"pad 1024x1366", {1024, 1366}, {768, 1024}, {-384, 512}, {512 - 384 * 1.333984375, 0}},
         // A wide window shows the full width and cuts the top and bottom.
-        FillCase{"wide window", {1000, 500}, {768, 1024}, {384, 0}, {1000, 250}}));
+        FillCase{"wide window", {1000, 500}, {768, 1024}, {384, 0}, {1000, 250}}),
+    [](const auto& info) { return caseName(info.param.what); });
 
 TEST(AspectFill, VisibleRectIsTheCoveredPartOfTheScene) {
     auto view = std::make_shared<SKView>(CGRect{0, 0, 375, 667});

@@ -12,6 +12,7 @@
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporter.h"
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporterBaseNode.h"
 #include "replay/ReplaySupport.h"
+#include "support/CaseNames.h"
 #include "zpsdk/ZPButton.h"
 
 namespace {
@@ -284,10 +285,6 @@ TEST_P(LossTapes, PlayAsRecorded) {
     row.check(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LossTapes, ::testing::ValuesIn(table()), [](const auto& info) {
-    std::string name;
-    for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rows, LossTapes, ::testing::ValuesIn(table()), [](const auto& info) { return caseName(info.param.name); });
 
 }  // namespace

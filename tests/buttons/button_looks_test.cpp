@@ -20,6 +20,7 @@ struct DisableCase {
     bool gray;
     bool disableNodeShown;
 };
+void PrintTo(const DisableCase& c, std::ostream* os) { *os << c.name; }
 
 class DisableLooks : public ButtonTest, public ::testing::WithParamInterface<DisableCase> {};
 

@@ -138,6 +138,7 @@ struct CueCase {
     std::vector<std::pair<std::string, int>> expected;  // file, frame of 1/16 s it plays in
     int wrongInputLines;
 };
+void PrintTo(const CueCase& c, std::ostream* os) { *os << c.name; }
 
 class SoundCueTest : public PopupTest, public ::testing::WithParamInterface<CueCase> {};
 

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "replay/ReplaySupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -169,10 +170,6 @@ TEST_P(ReplayTable, EndsInTheRecordedBoardTheSameOnEveryRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ReplayTable, ::testing::ValuesIn(rows()), [](const auto& info) {
-    std::string name;
-    for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rows, ReplayTable, ::testing::ValuesIn(rows()), [](const auto& info) { return caseName(info.param.name); });
 
 }  // namespace
