@@ -134,10 +134,8 @@ void checkLossAndContinue(const TapeRun& run) {
     EXPECT_EQ(dropped["board"], Json(std::vector<std::string>(10, "33333")));
     EXPECT_GE(replay::consoleIndex(run.outcome.consoleAt.at("dropped.json"), "lose game"), 0);
 
-    // Diagonal by diagonal from the top right, part of the way through.
-    const int front = sweepFront(run.look("sweep")["dim"]);
-    EXPECT_GT(front, 0) << run.look("sweep")["dim"].dump();
-    EXPECT_LT(front, 13) << run.look("sweep")["dim"].dump();
+    // Diagonal by diagonal from the top right: halfway, the seventh of fourteen diagonals.
+    EXPECT_EQ(sweepFront(run.look("sweep")["dim"]), 6) << run.look("sweep")["dim"].dump();
     EXPECT_EQ(run.dump("sweep")["popup"], nullptr);
 
     // The offer types its text, then shows its buttons.
