@@ -429,6 +429,7 @@ void Application::lifecycle(LifecycleEvent event) {
         state_ = UIApplicationState::Background;
         post(AppNotification::DidEnterBackground);
         if (auto d = delegateSlot()) d->didEnterBackground(*this);
+        UserDefaults::standard().flush();  // the process may be ended without another word
         break;
     case LifecycleEvent::EnterForeground:
         if (state_ != UIApplicationState::Background) return;
@@ -455,7 +456,7 @@ void Application::terminate() {
     terminated_ = true;
     post(AppNotification::WillTerminate);
     if (auto d = delegateSlot()) d->willTerminate(*this);
-    UserDefaults::standard().synchronize();
+    UserDefaults::standard().flush();
 }
 
 void Application::deviceDidChange() {

@@ -1,6 +1,6 @@
 // Where the player's files live: the XDG base directories (data, config, state, cache), each with
-// the application's own folder (AppIdentity's folder) below it. The headless driver and the tests point everything at one
-// folder with setDataRoot, so a run writes nothing outside it.
+// the application's own folder (AppIdentity's folder) below it. The headless driver and the tests
+// point everything at one folder with setDataRoot, so a run writes nothing outside it.
 #pragma once
 
 #include <string>
@@ -26,7 +26,9 @@ std::string dataDir();       // <data home>/<app folder>: defaults, progress
 std::string configDir();     // <config home>/<app folder>
 std::string stateDir();      // <state home>/<app folder>: logs
 std::string cacheDir();      // <cache home>/<app folder>: downloads
-std::string documentsDir();  // <data dir>/Documents: saved games
+// <data dir>/Documents: saved games. A link in its place is refused: set aside (one console line)
+// and a real folder made instead.
+std::string documentsDir();
 std::string temporaryDir();  // <cache dir>/tmp
 
 }  // namespace Paths
