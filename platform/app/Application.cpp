@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/app/AudioEngine.h"
 #include "platform/app/UIViewController.h"
 #include "platform/app/UIWindow.h"
 #include "platform/foundation/Console.h"
@@ -373,11 +374,13 @@ void Application::handleEvent(const SDL_Event& e) {
             lifecycle(LifecycleEvent::BecomeActive);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
             view_->cancelTouch();
             touchSource_ = TouchSource::None;
             lifecycle(LifecycleEvent::EnterBackground);
             break;
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
             lifecycle(LifecycleEvent::EnterForeground);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -451,10 +454,13 @@ void Application::lifecycle(LifecycleEvent event) {
         state_ = UIApplicationState::Background;
         post(AppNotification::DidEnterBackground);
         if (auto d = delegateSlot()) d->didEnterBackground(*this);
+        // As the mobile platform does for an application in the background: nothing is heard.
+        if (AudioEngine* audio = AudioEngine::shared()) audio->setSuspended(true);
         break;
     case LifecycleEvent::EnterForeground:
         if (state_ != UIApplicationState::Background) return;
         state_ = UIApplicationState::Inactive;
+        if (AudioEngine* audio = AudioEngine::shared()) audio->setSuspended(false);
         post(AppNotification::WillEnterForeground);
         if (auto d = delegateSlot()) d->willEnterForeground(*this);
         lifecycle(LifecycleEvent::BecomeActive);

@@ -4,14 +4,18 @@
 // loaded by name).
 //
 // Lifecycle (notifications through the default NotificationCenter, plain string names):
-//   window loses focus   -> UIApplicationWillResignActiveNotification
-//   window minimised     -> (resign first when still active) UIApplicationDidEnterBackgroundNotification
-//   window restored      -> UIApplicationWillEnterForegroundNotification, then
-//                           UIApplicationDidBecomeActiveNotification
-//   window gains focus   -> UIApplicationDidBecomeActiveNotification (the foreground pair when
-//                           coming back from the background)
-//   quit                 -> UIApplicationWillTerminateNotification, then the user defaults are
-//                           written to disk
+//   window loses focus         -> UIApplicationWillResignActiveNotification (nothing else: the
+//                                 sound plays on)
+//   window minimised or hidden -> (resign first when still active)
+//                                 UIApplicationDidEnterBackgroundNotification, then the shared
+//                                 audio engine is suspended: nothing is heard in the background
+//   window restored or shown   -> the audio engine goes on, then
+//                                 UIApplicationWillEnterForegroundNotification and
+//                                 UIApplicationDidBecomeActiveNotification
+//   window gains focus         -> UIApplicationDidBecomeActiveNotification (the foreground pair
+//                                 when coming back from the background)
+//   quit                       -> UIApplicationWillTerminateNotification, then the user defaults
+//                                 are written to disk
 // A notification is posted only when the state changes, so SDL's doubled events (focus and
 // restore) post once. The first frame's DidBecomeActive comes after the scene is presented.
 //

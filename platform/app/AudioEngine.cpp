@@ -154,7 +154,7 @@ AudioEngine::EffectId AudioEngine::playEffect(std::string_view file, float pitch
     const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
     const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
     Mix_SetPanning(channel, left, right);
-    if (paused_) Mix_Pause(channel);
+    if (paused_ || suspended_) Mix_Pause(channel);
     const EffectId id = nextId_++;
     channelIds_[channel] = id;
     return id;
@@ -209,7 +209,7 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
         return;
     }
     applyMusicVolume();  // some decoders reset the volume when a track starts
-    if (paused_) Mix_PauseMusic();
+    if (paused_ || suspended_) Mix_PauseMusic();
 }
 
 void AudioEngine::stopBackgroundMusic() {
@@ -259,9 +259,23 @@ void AudioEngine::pauseAll() {
 void AudioEngine::resumeAll() {
     record(call("resumeAll"));
     paused_ = false;
-    if (!deviceOpen_) return;
+    if (!deviceOpen_ || suspended_) return;
     Mix_Resume(-1);
     Mix_ResumeMusic();
+}
+
+void AudioEngine::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    record(call("suspend", "", suspended ? 1.0f : 0.0f));
+    suspended_ = suspended;
+    if (!deviceOpen_) return;
+    if (suspended) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else if (!paused_) {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 void AudioEngine::interruptionBegan() {

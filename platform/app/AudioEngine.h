@@ -32,11 +32,11 @@ public:
 
     // One logged call. op: "preloadEffect", "preloadMusic", "playEffect", "stopEffect",
     // "stopAllEffects", "playMusic", "stopMusic", "musicVolume", "muteMusic", "muteAll",
-    // "pauseAll", "resumeAll", "session".
+    // "pauseAll", "resumeAll", "suspend", "session".
     struct Call {
         std::string op;
         std::string file;   // as the caller named it (empty for calls without a file)
-        float gain = 1;     // gain or volume; for the mute calls 1 (muted) or 0
+        float gain = 1;     // gain or volume; for the mute and suspend calls 1 (on) or 0
         bool loop = false;
         float pitch = 1;
         float pan = 0;
@@ -93,6 +93,13 @@ public:
     void resumeAll();
     bool paused() const { return paused_; }
 
+    // The application in the background (the host calls this on entering and leaving it): all
+    // sound holds where it is, whatever the game's own pause says meanwhile, and goes on when the
+    // application comes back unless the game has paused it. Effects and music started while
+    // suspended wait paused.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
+
     // How the game's audio shares the system with other applications. The desktop mixer always
     // plays alongside them and decodes in software, and has no silent switch: the settings are
     // kept (and logged as a "session" call) for whoever asks.
@@ -146,6 +153,7 @@ private:
     bool musicMuted_ = false;
     bool mutedAll_ = false;
     bool paused_ = false;
+    bool suspended_ = false;
     bool pausedBeforeInterruption_ = false;
     bool interrupted_ = false;
     InterruptionObserver interruption_;

@@ -95,6 +95,41 @@ TEST_F(AudioEngineTest, OnADeviceMutedMusicKeepsRunning) {
     EXPECT_EQ(engine->playingEffectCount(), 0);
 }
 
+// The background holds every sound over the game's own pause and resume; coming back leaves
+// the game's pause as the game set it.
+TEST_F(AudioEngineTest, SuspendedSoundHoldsWhateverTheGameDoes) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioEngine* engine = AudioEngine::start();
+    ASSERT_TRUE(engine->deviceOpen());
+    engine->playBackgroundMusic("Magical Garden.mp3", true);
+    ASSERT_NE(engine->playEffect("WoodPlace1.mp3", 1, 0, 1, true), 0);
+    auto held = [] { return Mix_PausedMusic() == 1 && Mix_Paused(-1) == Mix_Playing(-1); };
+    ASSERT_FALSE(held());
+
+    engine->setSuspended(true);
+    EXPECT_TRUE(held());
+    engine->interruptionBegan();
+    engine->interruptionEnded();  // the game resumes while in the background: still silent
+    EXPECT_FALSE(engine->paused());
+    EXPECT_TRUE(held());
+    ASSERT_NE(engine->playEffect("WoodPlace1.mp3", 1, 0, 1, true), 0);
+    engine->playBackgroundMusic("Magical Garden.mp3", true);  // started again: waits too
+    EXPECT_TRUE(held());
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    engine->setSuspended(false);
+    EXPECT_FALSE(held());
+    EXPECT_EQ(Mix_Paused(-1), 0);
+
+    // Paused by the game before the background: coming back keeps it paused.
+    engine->pauseAll();
+    engine->setSuspended(true);
+    engine->setSuspended(false);
+    EXPECT_TRUE(engine->paused());
+    EXPECT_TRUE(held());
+    engine->resumeAll();
+    EXPECT_FALSE(held());
+}
+
 TEST_F(AudioEngineTest, WithoutAnyAudioDeviceTheGameRunsMutedWithOneLine) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     AudioEngine* engine = AudioEngine::start();
