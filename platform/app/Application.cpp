@@ -225,8 +225,7 @@ bool Application::start() {
         return false;
     }
     sdlStarted_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        Console::line(std::string("app: no audio (") + SDL_GetError() + "), playing without sound");
+    // Sound is the audio engine's (AudioEngine), which opens the device and reports its absence.
 
     DeviceProfile& device = DeviceProfile::current();
     const CGSize b = device.bounds();

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <alsa/error.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,10 @@ AudioEngine::Call call(std::string op, std::string file = {}, float gain = 1, bo
     return {std::move(op), std::move(file), gain, loop, pitch, pan};
 }
 
+// ALSA's own messages (a machine without a sound card gets eight lines of them at every start)
+// go nowhere; when no device opens, the engine says so in one line of its own.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 int mixVolume(float gain) {
     return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -53,6 +58,8 @@ AudioEngine::AudioEngine(Output output) : output_(output) {
 }
 
 void AudioEngine::openDevice() {
+    // SDL loads the same libasound this binary links, so the handler holds for its driver too.
+    snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Console::line(std::string("Audio: no audio device (") + SDL_GetError() + "); the game runs muted");
         return;

@@ -3,7 +3,8 @@
 // There is at most one engine, made by start() and reached through shared(); before start() (and
 // after shutdown()) shared() is null and callers skip sound altogether. When no audio device can
 // be opened the engine still exists but plays nothing: the game runs muted and the console says so
-// once. The recording output opens no device and keeps a log of the calls, for tests.
+// in one line (the sound system's own messages on standard error are silenced). The recording
+// output opens no device and keeps a log of the calls, for tests.
 //
 // Files are named as the game names them ("Ding 1.mp3") and looked up under "sounds/" in the
 // resource folders: the exact name first, then the same stem with each extension the build ships
