@@ -453,6 +453,7 @@ void Application::lifecycle(LifecycleEvent event) {
         state_ = UIApplicationState::Background;
         post(AppNotification::DidEnterBackground);
         if (auto d = delegateSlot()) d->didEnterBackground(*this);
+        UserDefaults::standard().flush();  // the process may be ended without another word
         // As the mobile platform does for an application in the background: nothing is heard.
         if (AudioEngine* audio = AudioEngine::shared()) audio->setSuspended(true);
         break;
@@ -482,7 +483,7 @@ void Application::terminate() {
     terminated_ = true;
     post(AppNotification::WillTerminate);
     if (auto d = delegateSlot()) d->willTerminate(*this);
-    UserDefaults::standard().synchronize();
+    UserDefaults::standard().flush();
 }
 
 void Application::deviceDidChange() {
