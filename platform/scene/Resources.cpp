@@ -8,6 +8,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/foundation/Console.h"
+#include "platform/foundation/Paths.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -17,13 +20,11 @@ std::vector<std::string> defaultRoots() {
     if (const char* env = std::getenv("QUORVEL_ASSETS"); env && *env) r.emplace_back(env);
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) r.push_back((exe.parent_path() / "assets").string());
-#ifdef QV_GENERATED_ASSETS
-    r.emplace_back(QV_GENERATED_ASSETS);
-#endif
-#ifdef QV_SOURCE_ASSETS
-    r.emplace_back(QV_SOURCE_ASSETS);
-#endif
+    if (ec) return r;
+    for (auto& root : Resources::rootsBeside(exe.string())) r.push_back(std::move(root));
+    if (r.empty())
+        Console::line("Resources: no assets beside " + exe.string() + " nor in ../share/" + Paths::kAppFolder +
+                      "; set QUORVEL_ASSETS to the game's assets folder");
     return r;
 }
 
@@ -35,6 +36,17 @@ std::vector<std::string>& rootList() {
 }  // namespace
 
 namespace Resources {
+
+std::vector<std::string> rootsBeside(const std::string& executable) {
+    std::vector<std::string> r;
+    const fs::path dir = fs::path(executable).parent_path();
+    for (const fs::path& p : {dir / "assets", dir.parent_path() / "assets",
+                              dir.parent_path() / "share" / Paths::kAppFolder}) {
+        std::error_code ec;
+        if (fs::is_directory(p, ec)) r.push_back(p.lexically_normal().string());
+    }
+    return r;
+}
 
 void setRoots(std::vector<std::string> roots) { rootList() = std::move(roots); }
 const std::vector<std::string>& roots() { return rootList(); }
