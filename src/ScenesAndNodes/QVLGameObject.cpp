@@ -258,9 +258,11 @@ void QVLGameObject::updateBestScore(int stampCount) {
         userData.setBestStamp(stampCount, mode);
         info.isNewHighScore = true;
     }
+    // A first game of a mode counts as a new best from its start, but the badge waits until this
+    // game has a stamp: before that nothing has been beaten.
     if (auto cup = childNode("//mainCup"))
         if (auto badge = std::dynamic_pointer_cast<SKSpriteNode>(cup->childNode("new")))
-            badge->setHidden(!info.isNewHighScore);
+            badge->setHidden(!info.isNewHighScore || stampCount <= 0);
     if (panel) panel->setValue(userData.bestStamp(mode));
 }
 
