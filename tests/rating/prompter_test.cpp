@@ -2,6 +2,7 @@
 // buttons remember, and where rateApp sends the player on each system.
 #include <gtest/gtest.h>
 
+#include "platform/app/ServicePanel.h"
 #include "rating/RatingTestSupport.h"
 
 namespace {
@@ -124,6 +125,9 @@ TEST_F(Prompter, AlertButtonsRememberTheAnswerAfterTheCurrentWork) {
         if (c.reminded) EXPECT_DOUBLE_EQ(store().doubleValue(P::kReminderRequestDateKey), kStart);
         EXPECT_EQ(store().boolean(P::kRatedCurrentVersionKey), c.rated);
         EXPECT_EQ(SKStoreReviewController::requestCount(), c.rated ? 1 : 0);
+        // The review request's own panel is up over the game until the player closes it.
+        EXPECT_EQ(std::dynamic_pointer_cast<ServicePanel>(root()->presentedViewController()) != nullptr, c.rated);
+        if (c.rated) root()->dismiss(false);
     }
 }
 
