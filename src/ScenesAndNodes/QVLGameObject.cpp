@@ -70,6 +70,16 @@ std::string QVLGameObject::boardSceneName(QVLGameMode mode) const {
     return kDefaultBoardScene;
 }
 
+// The screen keeps the band along its bottom edge free (a banner goes there), so its board sits
+// where the scene file's "boardPlace" says, at its scale.
+void QVLGameObject::placeBoard(SKNode& board) const {
+    const auto place = childNode("boardPlace");
+    if (!place) return;
+    board.setPosition(place->position());
+    board.setXScale(place->xScale());
+    board.setYScale(place->yScale());
+}
+
 // ---- Board set-up ----------------------------------------------------------------------------------
 
 void QVLGameObject::setupGameBoard() {
@@ -104,6 +114,7 @@ void QVLGameObject::setupGameBoard() {
     removeSavedBoardInfo(played);
     board->delegate = selfAsDelegate();
     boardGame = board;
+    placeBoard(*board);
     addChild(board);
     updateBestScore(board->stamp10());
 }
@@ -184,6 +195,7 @@ void QVLGameObject::restartGame() {
     fresh->startWithTutorial = old->startWithTutorial;
     fresh->boardInfo = QVLBoardInfo(mode, old->widthMapSize, old->heightMapSize);
     fresh->applyBoardInfo();
+    placeBoard(*fresh);
     fresh->setPosition(old->position());
     addChild(fresh);
     fresh->setHidden(true);
