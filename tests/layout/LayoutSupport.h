@@ -100,14 +100,12 @@ inline void collectControls(const SKNode& node, const SKScene& scene, bool inBoa
     for (const auto& child : node.children()) collectControls(*child, scene, board, out);
 }
 
-// A launch of the game, its frames run at 60 a second.
+// A launch of the game, its frames run at 60 a second, every AdMob banner load filled (what the
+// stand-in's development switch for AdMob banners does).
 class Game {
 public:
-    using Defaults = std::vector<std::pair<std::string, Value>>;
-    Game(const std::filesystem::path& dir, const std::string& device, const Defaults& defaults)
-        : world_(dir / "data") {
+    Game(const std::filesystem::path& dir, const std::string& device) : world_(dir / "data") {
         DeviceProfile::current() = *DeviceProfile::parse(device);
-        for (const auto& [key, value] : defaults) UserDefaults::standard().set(key, value);
         QVLScreenServices::install(nullptr);
         QVLMainScene::resetLaunchStateForTesting();
         QVLLeavesNode::resetSharedForTesting();
@@ -116,6 +114,7 @@ public:
         GameKit::reset();
         FacebookPlatform::reset();
         AdClients::resetAll();
+        AdClientSettings::setLoadOverride(AdNetworkId::AdMob, AdFormat::Banner, AdClientSettings::LoadOutcome::fill());
         AudioEngine::start(AudioEngine::Output::Recording);
         Application::setDelegate(std::make_shared<AppDelegate>());
         Application::setRootViewControllerFactory([] { return std::make_shared<QVLGameViewController>(); });

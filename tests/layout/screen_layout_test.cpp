@@ -60,6 +60,7 @@ protected:
     void check(Game& game, const std::string& screen) {
         const std::string device = GetParam();
         SCOPED_TRACE(device + ", " + screen);
+        if (!whole_) return shoot(game, screen);
         const auto band = game.bannerBand();
         ASSERT_TRUE(band) << "a banner is on show";
         const CGRect visible = game.visibleScene();
@@ -87,18 +88,19 @@ protected:
     }
 
     fs::path dir_;
+    bool whole_ = true;
 };
 
 }  // namespace
 
 TEST_P(ScreenLayout, EveryScreenKeepsTheBannerBandFreeAndItsArtOffTheControls) {
-    Game game(dir_, GetParam(), {{"kAdMobDebugBannerLoads", Value(true)}});
+    Game game(dir_, GetParam());
     ASSERT_TRUE(game.started());
     auto scene = game.scene();
     game.run(3.0);
-    if (game.visibleScene().height() < scene->size().height - 1)
-        GTEST_SKIP() << "the view shows only " << game.visibleScene().height() << " of the scene's "
-                     << scene->size().height << " points: the band is checked where the whole screen is on show";
+    // Where the view crops the scene (aspect fill of the portrait scene in a landscape view) the
+    // pictures are still taken; the checks need the whole screen on show.
+    whole_ = game.visibleScene().height() >= scene->size().height - 1;
     check(game, "home-first-launch");
 
     // A returning player is offered the Facebook login and the guided game.
@@ -172,13 +174,18 @@ TEST_P(ScreenLayout, EveryScreenKeepsTheBannerBandFreeAndItsArtOffTheControls) {
     shoot(game, "panel-login-failed");
     closePanel();
 
-    UserDefaults::standard().set("kFacebookDebugLoginSucceeds", Value(true));
+    FacebookPlatform::LoginDialogAnswer signIn;
+    signIn.kind = FacebookPlatform::LoginDialogAnswer::Kind::succeed;
+    FacebookPlatform::setLoginDialogAnswer(signIn);
     QVLScreenServices::shared().logInFacebook(nullptr);
     game.run(1.0);
     ASSERT_TRUE(QVLScreenServices::shared().isFacebookLoggedIn());
     scene->showFacebookLeaderboard();
     game.run(2.0);
     check(game, "friends");
+    if (!whole_)
+        GTEST_SKIP() << "the view shows only " << game.visibleScene().height() << " of the scene's "
+                     << scene->size().height << " points; pictures only";
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceClasses, ScreenLayout,
