@@ -3,6 +3,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Haptics.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/Http.h"
@@ -357,6 +362,54 @@ json HeadlessDriver::nodeTree(const SKNode& node) {
     return j;
 }
 
+// ---- Write steps, for the kill test ---------------------------------------------------------
+
+namespace {
+
+// $QV_HEADLESS_WRITE_STEPS (any value) prints each step of every file write on standard error,
+// "headless: <step> <file name>"; $QV_HEADLESS_KILL_AT = "<step> <n> <file name>" makes the run
+// kill itself with SIGKILL when a write of that file reaches that step for the n-th time, as a
+// crash or a power cut would stop it there (after one line "headless: killed at ...").
+struct WriteSteps {
+    bool print = false;
+    std::string killStep, killFile;
+    std::atomic<long> killCountdown{0};
+};
+WriteSteps writeSteps;
+
+void writeLine(const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(2, text.data(), text.size());
+}
+
+void onWriteStep(const char* step, const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    if (writeSteps.print) writeLine(std::string("headless: ") + step + " " + name);
+    if (step != writeSteps.killStep || name != writeSteps.killFile) return;
+    if (writeSteps.killCountdown.fetch_sub(1) != 1) return;
+    writeLine(std::string("headless: killed at ") + step + " of " + name);
+    ::raise(SIGKILL);
+}
+
+// False with a reason when $QV_HEADLESS_KILL_AT does not read as "<step> <n> <file name>".
+bool watchWriteSteps(std::string& error) {
+    writeSteps.print = std::getenv("QV_HEADLESS_WRITE_STEPS") != nullptr;
+    const char* killAt = std::getenv("QV_HEADLESS_KILL_AT");
+    if (killAt && *killAt) {
+        std::istringstream fields(killAt);
+        long n = 0;
+        if (!(fields >> writeSteps.killStep >> n >> writeSteps.killFile) || n < 1) {
+            error = std::string("QV_HEADLESS_KILL_AT is not \"<step> <n> <file name>\": ") + killAt;
+            return false;
+        }
+        writeSteps.killCountdown = n;
+    }
+    if (writeSteps.print || (killAt && *killAt)) AtomicFile::setStepObserver(onWriteStep);
+    return true;
+}
+
+}  // namespace
+
 int HeadlessDriver::run(const AppOptions& options) {
     std::ifstream in(options.scriptPath, std::ios::binary);
     if (!in) {
@@ -385,10 +438,15 @@ int HeadlessDriver::run(const AppOptions& options) {
     struct Restore {
         std::string root = Paths::dataRoot();
         ~Restore() {
+            AtomicFile::setStepObserver(nullptr);
             Console::setTeeFile("");
             Paths::setDataRoot(root);
         }
     } restore;
+    if (!watchWriteSteps(error)) {
+        std::fprintf(stderr, "headless: %s\n", error.c_str());
+        return 2;
+    }
     Paths::setDataRoot(data.string());
     Console::setTeeFile(Paths::stateDir() + "/console.log");
     FrameClock::reset(0);

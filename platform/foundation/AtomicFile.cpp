@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<AtomicFile::StepObserver> stepObserver{nullptr};
+
+void reached(const char* step, const std::string& path) {
+    if (const auto observer = stepObserver.load(std::memory_order_relaxed)) observer(step, path);
+}
 
 std::string reason(const std::string& what, const std::string& path, int err) {
     return what + " " + path + ": " + std::strerror(err);
@@ -65,6 +72,7 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return fail(reason("cannot create a temporary file in", folder.string(), errno));
     temp = name.data();
+    reached("created", path);
 
     auto abandon = [&](const std::string& what) {
         const int err = errno;
@@ -75,7 +83,9 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
     // mkstemp makes the file private; a saved file gets the usual mode.
     ::fchmod(fd, 0644);
     if (!writeAll(fd, bytes)) return abandon("cannot write");
+    reached("written", path);
     if (::fsync(fd) != 0) return abandon("cannot flush");
+    reached("flushed", path);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
@@ -86,6 +96,7 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
         ::unlink(temp.c_str());
         return fail(reason("cannot replace", path, err));
     }
+    reached("renamed", path);
     // The rename is durable only once the folder's entry is on the disk. The new content is in
     // place by now, so a failure here is not reported as a failed write.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
@@ -125,7 +136,10 @@ std::optional<std::string> readWholeFile(const std::string& path, bool* missing,
     return out;
 }
 
-void removeFile(const std::string& path) { ::unlink(path.c_str()); }
+void removeFile(const std::string& path) {
+    reached("removing", path);
+    ::unlink(path.c_str());
+}
 
 bool setAside(const std::string& path) {
     const std::string bad = path + ".bad";
@@ -135,5 +149,7 @@ bool setAside(const std::string& path) {
     fs::remove_all(bad, ec);
     return ::rename(path.c_str(), bad.c_str()) == 0;
 }
+
+void setStepObserver(StepObserver observer) { stepObserver.store(observer, std::memory_order_relaxed); }
 
 }  // namespace AtomicFile

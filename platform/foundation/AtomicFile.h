@@ -28,4 +28,11 @@ void removeFile(const std::string& path);
 // the next write starts clean. False when the rename failed.
 bool setAside(const std::string& path);
 
+// For tests that stop the program at an exact point of a write: called after each step of
+// writeAtomically ("created", "written", "flushed", "renamed") and before removeFile unlinks
+// ("removing"), with the path of the file concerned, on the thread that writes. None is set in
+// normal runs (the headless driver sets one when asked, see docs/headless-script.md).
+using StepObserver = void (*)(const char* step, const std::string& path);
+void setStepObserver(StepObserver observer);
+
 }  // namespace AtomicFile

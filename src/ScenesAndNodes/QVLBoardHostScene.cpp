@@ -126,10 +126,11 @@ void QVLBoardHostScene::setupGameBoard() {
         removeSavedBoardInfo(gameMode);
     }
     std::optional<QVLBoardInfo> savedGame = loadBoardInfo(gameMode);
-    const QVLGameMode mode = savedGame ? savedGame->gameMode : gameMode;
+    const bool resumed = savedGame.has_value();
+    const QVLGameMode mode = resumed ? savedGame->gameMode : gameMode;
     board = QVLBoard::makeBoard(mode, boardSceneName(mode));
     board->startWithGameSupporter = guided;
-    if (savedGame) {
+    if (resumed) {
         board->boardInfo = std::move(*savedGame);
         board->applyBoardInfo();
         Analytics::logEvent("play_game_with_savegame");
@@ -142,8 +143,8 @@ void QVLBoardHostScene::setupGameBoard() {
     }
     Analytics::logEvent("play_game_" + std::string(modeWord(board->boardInfo->gameMode)));
     UserDefaults::standard().set(kLastModeKey, Value(rawValue(mode)));
-    // The save is dropped as soon as the game is on the board; a pause writes it again.
-    removeSavedBoardInfo(mode);
+    // A new game replaces the mode's save; a resumed one stays until its next save or its end.
+    if (!resumed) removeSavedBoardInfo(mode);
     board->delegate = std::shared_ptr<QVLBoardDelegate>(std::static_pointer_cast<QVLBoardHostScene>(shared_from_this()));
     addChild(board);
     updateBestScore(board->stamp10());

@@ -95,7 +95,8 @@ void QVLGameObject::setupGameBoard() {
     const QVLGameMode mode = savedGame ? savedGame->gameMode : defaultGameMode;
     auto board = QVLBoard::makeBoard(mode, boardSceneName(mode));
     board->startWithGameSupporter = startGameWithTutorial;
-    if (savedGame) {
+    const bool resumed = savedGame.has_value();
+    if (resumed) {
         board->boardInfo = std::move(*savedGame);
         savedGame.reset();
         board->applyBoardInfo();
@@ -110,8 +111,9 @@ void QVLGameObject::setupGameBoard() {
     const QVLGameMode played = board->boardInfo ? board->boardInfo->gameMode : mode;
     Analytics::logEvent("play_game_" + std::string(modeWord(played)));
     UserDefaults::standard().set(kLastModeKey, Value(rawValue(played)));
-    // The save is dropped as soon as the game is on the board; a pause writes it again.
-    removeSavedBoardInfo(played);
+    // A new game replaces the mode's save. A resumed one stays on disk until the next save
+    // replaces it or the game ends, so a crash before the next pause resumes it again.
+    if (!resumed) removeSavedBoardInfo(played);
     board->delegate = selfAsDelegate();
     boardGame = board;
     placeBoard(*board);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
+#include "OtherScripts/SaturatingMath.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -17,6 +19,12 @@ constexpr const char* kFilePrefix = "QUORVELSaveGamePath";
 
 int clampMapSize(std::int64_t size) {
     return static_cast<int>(std::clamp<std::int64_t>(size, QVLBoardInfo::kMinMapSize, QVLBoardInfo::kMaxMapSize));
+}
+
+// Points, stamps and the other counts of a game are never negative; play counts on from the
+// stored value and stops at the largest int (see SaturatingMath.h).
+int storedCount(const KeyedUnarchiver& coder, std::string_view key) {
+    return clampToInt(std::max<std::int64_t>(coder.decodeInteger(key), 0));
 }
 
 std::string cellPlace(std::int64_t x, std::int64_t y) {
@@ -67,7 +75,7 @@ QVLBoardInfo::QVLBoardInfo(QVLGameMode mode, int width, int height)
 
 void QVLBoardInfo::appendTurnInfo(QVLTurnInfo turn) {
     _turnInfos.push_back(std::move(turn));
-    ++totalTurnCount;
+    totalTurnCount = saturatingIncrement(totalTurnCount);
     if (_turnInfos.size() > kTurnHistoryLength) _turnInfos.erase(_turnInfos.begin());
 }
 
@@ -103,11 +111,11 @@ std::optional<QVLBoardInfoHelper> QVLBoardInfoHelper::initWithCoder(const KeyedU
     // Play time is never negative; a value no float can hold reads as a game just begun.
     const float playTime = coder.decodeFloat("totalPlayTime");
     info.totalPlayTime = std::isfinite(playTime) && playTime > 0 ? playTime : 0.0;
-    info.score = clampToInt(coder.decodeInteger("score"));
-    info.stamp10 = clampToInt(coder.decodeInteger("stamp10"));
+    info.score = storedCount(coder, "score");
+    info.stamp10 = storedCount(coder, "stamp10");
     info.isNewHighScore = coder.decodeBool("isNewHigh");
-    info.reviceCount = clampToInt(coder.decodeInteger("reviceCount"));
-    info.magicShapeCreatedCount = clampToInt(coder.decodeInteger("magicShapeCreatedCount"));
+    info.reviceCount = storedCount(coder, "reviceCount");
+    info.magicShapeCreatedCount = storedCount(coder, "magicShapeCreatedCount");
     info.magicShapeRewardVideoAllow = coder.decodeBool("magicShapeRewardVideoAllow");
 
     const std::int64_t landed = limits.count(coder, "shapesOnBoardCount", limits.gridSize());
@@ -126,8 +134,7 @@ std::optional<QVLBoardInfoHelper> QVLBoardInfoHelper::initWithCoder(const KeyedU
     const std::int64_t first = stored > history ? stored - history : 0;
     for (std::int64_t i = first; i < stored && !limits.damaged(); ++i)
         info._turnInfos.push_back(QVLTurnInfo::decode(coder, "turn_at" + std::to_string(i), limits));
-    info.totalTurnCount = clampToInt(
-        std::max(coder.decodeInteger("intValueTurnCount"), static_cast<std::int64_t>(info._turnInfos.size())));
+    info.totalTurnCount = std::max(storedCount(coder, "intValueTurnCount"), static_cast<int>(info._turnInfos.size()));
 
     if (limits.damaged()) {
         if (reason) *reason = limits.reason();
@@ -152,38 +159,77 @@ std::string savedGameFlagKey(QVLGameMode mode) { return modeKey(kFlagPrefix, mod
 
 std::string savedGamePath(QVLGameMode mode) { return Paths::documentsDir() + "/" + modeKey(kFilePrefix, mode); }
 
+namespace {
+
+// The saved game's failures go to the console once per run of failures, not once per pause that
+// retries: a kind is said again only after a save or a removal has gone through.
+enum SaveFailure : unsigned { kFileNotWritten = 1, kFlagNotRaised = 2, kFileKept = 4 };
+unsigned reportedSaveFailures = 0;
+
+void reportSaveFailure(SaveFailure kind, const std::string& text) {
+    if (!(reportedSaveFailures & kind)) Console::line("QVLBoardInfo: " + text);
+    reportedSaveFailures |= kind;
+}
+
+std::string savedGameFileName(QVLGameMode mode) { return modeKey(kFilePrefix, mode); }
+
+}  // namespace
+
 void saveBoardInfo(const QVLBoardInfo& value) {
     KeyedArchiver archiver(QVLBoardInfoHelper::kClassName);
     QVLBoardInfoHelper(value).encodeWithCoder(archiver);
     const std::string path = savedGamePath(value.gameMode);
     Console::line(std::to_string(archiver.data().size()) + " bytes");
     Console::line(path);
+    // The new file replaces the old one only once it is whole on the disk, and the flag is raised
+    // only after that: a failure at either step leaves the last complete save in place.
     std::string error;
     if (!KeyedArchive::writeArchive(path, archiver, &error)) {
-        Console::line(error);
+        reportSaveFailure(kFileNotWritten, "the game was not saved, the last save stays as it was: " + error);
         return;
     }
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(savedGameFlagKey(value.gameMode), true);
-    defaults.synchronize();
+    if (!defaults.synchronize()) {
+        reportSaveFailure(kFlagNotRaised, savedGameFileName(value.gameMode) +
+                                              " was written but its flag could not be stored; it counts from the "
+                                              "next write of the defaults");
+        return;
+    }
+    reportedSaveFailures = 0;
     Console::line("save to file");
 }
 
 std::optional<QVLBoardInfo> loadBoardInfo(QVLGameMode mode) {
     if (!UserDefaults::standard().boolean(savedGameFlagKey(mode))) return std::nullopt;
-    const auto archive = KeyedArchive::readArchive(savedGamePath(mode));
+    const std::string path = savedGamePath(mode);
+    const auto archive = KeyedArchive::readArchive(path);
     if (!archive) return std::nullopt;
     std::string reason;
     auto info = boardInfoFromArchive(*archive, &reason);
-    if (!info) Console::line("QVLBoardInfo: " + modeKey(kFilePrefix, mode) + " was not loaded: " + reason);
+    if (!info) {
+        // Kept aside like a damaged file, so that the next save does not overwrite the only copy.
+        const std::string name = savedGameFileName(mode);
+        const bool aside = AtomicFile::setAside(path);
+        Console::line("QVLBoardInfo: " + name + " was not loaded: " + reason +
+                      (aside ? "; it was set aside as " + name + ".bad" : "; it could not be set aside"));
+    }
     return info;
 }
 
 void removeSavedBoardInfo(QVLGameMode mode) {
     // The flag is down on disk before the file goes: a crash in between leaves a file nothing
-    // vouches for, never a raised flag for a file that is gone.
+    // vouches for, never a raised flag for a file that is gone. When the flag cannot be written
+    // (a full disk), the file stays with the flag on disk; this session no longer offers it.
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(savedGameFlagKey(mode), false);
-    defaults.synchronize();
-    AtomicFile::removeFile(savedGamePath(mode));
+    const std::string path = savedGamePath(mode);
+    if (!defaults.synchronize()) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec))
+            reportSaveFailure(kFileKept, savedGameFileName(mode) + " stays on disk: its flag could not be lowered");
+        return;
+    }
+    reportedSaveFailures = 0;
+    AtomicFile::removeFile(path);
 }

@@ -4,8 +4,9 @@
 // pieces waiting and landed, points, stamps, rainbow counters, play time and the last ten turns.
 // The saved game keeps one per mode: a keyed archive "QUORVELSaveGamePath_<mode>" in the
 // Documents folder, trusted only while the user-defaults flag "haveSavedGame_<mode>" is set.
-// The file is written atomically and the flag raised only once the file is in place, so the
-// flag never vouches for a file that was not written. Reading checks every count and cell against
+// The file is written atomically and the flag raised only once the file is in place, and the
+// flag is lowered on disk before the file goes, so the flag never vouches for a file that is not
+// there. A save stays until a newer save replaces it or its game ends. Reading checks every count and cell against
 // the stored grid: a damaged or hostile file gives no saved game (or loses the cells that cannot
 // be placed), never a crash or a hang.
 #pragma once
@@ -78,11 +79,13 @@ std::optional<QVLBoardInfo> boardInfoFromArchive(const KeyedUnarchiver& archive,
 std::string savedGameFlagKey(QVLGameMode mode);  // "haveSavedGame_<mode word>"
 std::string savedGamePath(QVLGameMode mode);     // <Documents>/QUORVELSaveGamePath_<mode word>
 
-// Writes the value as the saved game of its mode; on success raises the mode's flag and
-// synchronises the store. A failed write is logged and changes nothing.
+// Writes the value as the saved game of its mode; once the file is in place, raises the mode's
+// flag and synchronises the store, and then says "save to file". A failed write leaves the last
+// save and its flag as they were; failures are logged once per run of them.
 void saveBoardInfo(const QVLBoardInfo& value);
 // The mode's saved game, when its flag is set and its file decodes; the stored mode is not
-// compared with the one asked for.
+// compared with the one asked for. A file that decodes to no saved game is set aside as ".bad".
 std::optional<QVLBoardInfo> loadBoardInfo(QVLGameMode mode);
 // Clears the mode's flag and writes the store, then removes its file (a missing file is fine).
+// While the lowered flag cannot be written, the file stays; the flag in memory is down.
 void removeSavedBoardInfo(QVLGameMode mode);

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "board/QVLBoard.h"
+#include "OtherScripts/SaturatingMath.h"
 #include "OtherScripts/SpringActions.h"
 #include "platform/app/Application.h"
 #include "platform/app/DeviceProfile.h"
@@ -114,13 +115,13 @@ void QVLBoard::afterMultiGroupPass(CellGroup cells, std::vector<CellGroup> group
 void QVLBoard::addScore(int points) {
     if (!boardInfo) return missingBoardInfo("addScore");
     // Between turns (no record yet) the points go to the game only.
-    if (currentTurn) currentTurn->totalScore += points;
-    boardInfo->score += points;
+    if (currentTurn) currentTurn->totalScore = saturatingAdd(currentTurn->totalScore, points);
+    boardInfo->score = saturatingAdd(boardInfo->score, points);
 }
 
 void QVLBoard::addStamps(int count) {
     if (!boardInfo) return missingBoardInfo("addStamps");
-    boardInfo->stamp10 += count;
+    boardInfo->stamp10 = saturatingAdd(boardInfo->stamp10, count);
 }
 
 void QVLBoard::updateScoreDisplay() {
@@ -240,7 +241,7 @@ CGPoint QVLBoard::randomStampPoint(std::vector<CGPoint>& chosen) {
 
 void QVLBoard::addStampsWithEffect(int count) {
     if (!boardInfo) return missingBoardInfo("addStampsWithEffect");
-    boardInfo->stamp10 += count;
+    boardInfo->stamp10 = saturatingAdd(boardInfo->stamp10, count);
     if (count < 1) return;
 
     std::vector<CGPoint> points;
@@ -264,7 +265,7 @@ void QVLBoard::addStampsWithEffect(int count) {
 }
 
 void QVLBoard::flyStampToCounter(bool bonusStamp, CGPoint point) {
-    ++magicShapeCreatedCount;
+    magicShapeCreatedCount = saturatingIncrement(magicShapeCreatedCount);
     const double appear = bonusStamp ? 0.1 : 0.5;
 
     auto sprite = SKSpriteNode::withImageNamed(kStampImage);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "board/QVLBoard.h"
+#include "OtherScripts/SaturatingMath.h"
 #include "platform/app/SKView.h"
 #include "platform/foundation/Console.h"
 #include "platform/scene/SKAction.h"
@@ -31,10 +32,20 @@ constexpr CGFloat kSwipeScreenPointsPerSecond = 500;
 constexpr CGFloat kViewHeightWithoutView = 736;
 constexpr CGFloat kScreenHeightWithoutZPScene = 1024;
 
-// The first touch of the set in the board's coordinates; (0, 0) for an empty set.
+// Far outside any screen, yet small enough that drag distances, columns and drag steps made of
+// touch points stay well inside the integers they are counted in.
+constexpr CGFloat kTouchBoundPoints = 100000;
+// At most this many drag steps from one move: far more than any board's height.
+constexpr double kMostDropStepsPerMove = 100000;
+
+CGFloat boundedCoordinate(CGFloat v) { return std::isnan(v) ? 0 : std::clamp(v, -kTouchBoundPoints, kTouchBoundPoints); }
+
+// The first touch of the set in the board's coordinates, held within the bound; (0, 0) for an
+// empty set.
 CGPoint touchLocation(const TouchSet& touches, const SKNode& board) {
     if (touches.empty() || !touches.front()) return {0, 0};
-    return touches.front()->location(board);
+    const CGPoint p = touches.front()->location(board);
+    return {boundedCoordinate(p.x), boundedCoordinate(p.y)};
 }
 
 bool holds(const std::vector<int>& values, int value) {
@@ -95,7 +106,8 @@ void QVLBoard::touchMoved(const TouchSet& touches) {
     const double stepRows = dropUpdateDuration / shapeSpeed;
     const CGFloat stepPoints = stepRows * cellPitch.height * scaleRatio * kDropStepShortening;
     const CGFloat threshold = isFirstDropFrame ? kFirstDropStepPoints : kLaterDropStepPoints;
-    const int steps = dy < -threshold && stepPoints > 0 ? int(std::floor(std::abs(dy) / stepPoints)) : 0;
+    const int steps =
+        dy < -threshold && stepPoints > 0 ? int(std::min(std::floor(std::abs(dy) / stepPoints), kMostDropStepsPerMove)) : 0;
 
     const int column = piece.shapeXPosition;
     if (column == startColumn) {
@@ -103,7 +115,7 @@ void QVLBoard::touchMoved(const TouchSet& touches) {
         if (isFirstDropFrame) QVLSoundManager::playSound(QVLSoundType::whoosh);
         isFirstDropFrame = false;
         moveDirection = 0;
-        dropFramCount += steps;
+        dropFramCount = saturatingAdd(dropFramCount, steps);
         // The horizontal reference follows only once half a row has been dragged down, so a
         // slightly slanted downward drag does not creep sideways.
         if (dropFramCount * stepRows >= kRowFractionPerDragRefresh) {

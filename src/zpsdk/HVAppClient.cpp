@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "OtherScripts/SaturatingMath.h"
 #include "ScenesAndNodes/QVLGameObject.h"
 #include "ScenesAndNodes/QVLMainScene.h"
 #include "platform/foundation/Console.h"
@@ -69,7 +70,7 @@ bool HVAppClient::increasePlayCountAndAskRating(Continuation continuation) {
         return false;
     };
     UserDefaults& store = UserDefaults::standard();
-    store.set(kPlayCountKey, Value(playCount() + 1));
+    store.set(kPlayCountKey, Value(saturatingIncrement(playCount())));
     store.synchronize();
     if (playCount() <= 5) return proceed();
 

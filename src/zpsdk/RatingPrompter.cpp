@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "OtherScripts/SaturatingMath.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/UIWindow.h"
 #include "platform/foundation/Bundle.h"
@@ -144,7 +145,7 @@ void RatingPrompter::userDidSignificantEvent(bool mayPrompt) {
 }
 
 void RatingPrompter::incrementAndRate(bool mayPrompt) {
-    store().set(kUseCountKey, Value(static_cast<long long>(store().integer(kUseCountKey) + 1)));
+    store().set(kUseCountKey, Value(static_cast<long long>(saturatingIncrement(store().integer(kUseCountKey)))));
     store().synchronize();
 
     if (!mayPrompt || !isReachable()) return;

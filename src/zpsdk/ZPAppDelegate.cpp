@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "OtherScripts/SaturatingMath.h"
 #include "platform/app/AudioEngine.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
@@ -128,7 +129,7 @@ void ZPAppDelegate::trackSessionCount() {
     }
     const auto stored = storedInteger(kSessionKey);
     if (!stored) return;
-    const std::int64_t n = *stored + 1;
+    const std::int64_t n = saturatingIncrement(*stored);
     store(kSessionKey, Value(static_cast<long long>(n)));
     if (std::find(kSessionMilestones.begin(), kSessionMilestones.end(), n) != kSessionMilestones.end())
         Analytics::logEvent("SESSIONS_" + std::to_string(n));
@@ -173,7 +174,7 @@ void ZPAppDelegate::trackSessionsPerWeek() {
         store(kSessionPerWeekFirstDayKey, Value(now));
     }
     const std::int64_t count = storedInteger(kSessionPerWeekCountKey).value_or(0);
-    store(kSessionPerWeekCountKey, Value(static_cast<long long>(count + 1)));
+    store(kSessionPerWeekCountKey, Value(static_cast<long long>(saturatingIncrement(count))));
 }
 
 void ZPAppDelegate::trackLoginStreak() {
@@ -181,7 +182,7 @@ void ZPAppDelegate::trackLoginStreak() {
     const auto previous = Date::dayNumber(previousOpenDate());
     if (!today || !previous || *today == *previous) return;
     if (*today - *previous == 1) {
-        const std::int64_t c = storedInteger(kLoginStreakCountKey).value_or(0) + 1;
+        const std::int64_t c = saturatingIncrement(storedInteger(kLoginStreakCountKey).value_or(0));
         store(kLoginStreakCountKey, Value(static_cast<long long>(c)));
         Analytics::logEvent("play_daily_" + std::to_string(std::min<std::int64_t>(c, 9) + 1));
         return;

@@ -1,5 +1,6 @@
 // What every activation logs: session milestones, retention, plays per week and the daily streak,
 // from dates in the user defaults, with the wall clock set by the test.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ TEST_F(SessionsTest, SessionCounterLogsItsMilestones) {
         {Value(99), {"SESSIONS_100"}, 100},
         {Value(std::string("29")), {"SESSIONS_30"}, 30},  // a text with an integer counts
         {Value(199999), {"SESSIONS_200000"}, 200000},
+        {Value(INT64_MAX), {}, INT64_MAX},  // a stored count stops at the largest integer
     };
     for (const auto& c : cases) {
         defaults().set(ZPAppDelegate::kSessionKey, c.stored);
@@ -88,6 +90,12 @@ TEST_F(SessionsTest, PlaysPerWeekCloseAfterSevenCalendarDays) {
         Date::setNow(kStart + 10 * kDay);
         EXPECT_EQ(eventsOf(&ZPAppDelegate::trackSessionsPerWeek), events) << count;
     }
+    // Inside the week a stored count at the largest integer stays there.
+    defaults().set(ZPAppDelegate::kSessionPerWeekFirstDayKey, Value(kStart));
+    defaults().set(ZPAppDelegate::kSessionPerWeekCountKey, Value(INT64_MAX));
+    Date::setNow(kStart + kDay);
+    EXPECT_EQ(eventsOf(&ZPAppDelegate::trackSessionsPerWeek), Names{});
+    EXPECT_EQ(defaults().integer(ZPAppDelegate::kSessionPerWeekCountKey), INT64_MAX);
 }
 
 TEST_F(SessionsTest, DailyStreakCountsConsecutiveDaysUpToTen) {
@@ -111,6 +119,10 @@ TEST_F(SessionsTest, DailyStreakCountsConsecutiveDaysUpToTen) {
     Date::setNow(kStart + 2 * kDay);
     EXPECT_EQ(eventsOf(&ZPAppDelegate::trackLoginStreak), Names{}) << "the clock went back";
     EXPECT_EQ(defaults().integer(ZPAppDelegate::kLoginStreakCountKey), 0);
+    Date::setNow(kStart + 3 * kDay);
+    defaults().set(ZPAppDelegate::kLoginStreakCountKey, Value(INT64_MAX));
+    EXPECT_EQ(eventsOf(&ZPAppDelegate::trackLoginStreak), Names{"play_daily_10"});
+    EXPECT_EQ(defaults().integer(ZPAppDelegate::kLoginStreakCountKey), INT64_MAX) << "stops at the largest integer";
 }
 
 TEST_F(SessionsTest, BecomingActiveFetchesAndTracksInOrder) {

@@ -1,9 +1,11 @@
+#include <climits>
 #include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "BoardInfoTestSupport.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -100,6 +102,15 @@ QVLBoardInfo baseGame() {
     turn.collections = {{QVLCollectionInfo{false, 0, {cell(0, 0, 3), std::nullopt, cell(0, 0, 5)}}}};
     info.appendTurnInfo(turn);
     return info;
+}
+
+// The five counts of a game, in the order of their keys below.
+void putCounts(Json& doc, std::int64_t value) {
+    for (const char* key : {"score", "stamp10", "intValueTurnCount", "reviceCount", "magicShapeCreatedCount"})
+        put(doc, key, "int", value);
+}
+std::vector<int> counts(const QVLBoardInfo& i) {
+    return {i.score, i.stamp10, i.totalTurnCount, i.reviceCount, i.magicShapeCreatedCount};
 }
 
 Json baseArchive() {
@@ -258,6 +269,17 @@ TEST_F(SavedGameTest, DecodingOfHandEditedSaves) {
          [](const Loaded& l) { ASSERT_TRUE(l); EXPECT_FALSE(l->nextShape); EXPECT_TRUE(l->currentShape); }},
         {"a negative play time", [](Json& d) { put(d, "totalPlayTime", "float", -5.0); },
          [](const Loaded& l) { ASSERT_TRUE(l); EXPECT_EQ(l->totalPlayTime, 0.0); }},
+        // Counts are held to what play can go on counting from without overflow.
+        {"counts at the largest integer", [](Json& d) { putCounts(d, INT64_MAX); },
+         [](const Loaded& l) {
+             ASSERT_TRUE(l);
+             EXPECT_EQ(counts(*l), (std::vector<int>{INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX}));
+         }},
+        {"counts below zero", [](Json& d) { putCounts(d, INT64_MIN); },
+         [](const Loaded& l) {
+             ASSERT_TRUE(l);
+             EXPECT_EQ(counts(*l), (std::vector<int>{0, 0, 1, 0, 0})) << "the turn count is the turns stored";
+         }},
     };
     const auto path = dir_ / "data/quorvel/Documents/QUORVELSaveGamePath_relax";
     for (const auto& c : cases) {
@@ -268,8 +290,15 @@ TEST_F(SavedGameTest, DecodingOfHandEditedSaves) {
         std::filesystem::create_directories(path.parent_path());
         writeFile(path, doc.dump());
         UserDefaults::standard().set("haveSavedGame_relax", c.flag);
-        c.check(loadBoardInfo(QVLGameMode::relax));
+        const Loaded loaded = loadBoardInfo(QVLGameMode::relax);
+        c.check(loaded);
         if (c.logged) EXPECT_EQ(consoleLinesContaining(c.logged), 1);
+        // A file read and refused is kept aside, where the next save cannot overwrite it.
+        const bool refused = c.flag && !loaded;
+        EXPECT_EQ(std::filesystem::exists(path.string() + ".bad"), refused);
+        EXPECT_EQ(std::filesystem::exists(path), !refused);
+        if (refused) EXPECT_EQ(consoleLinesContaining("set aside as QUORVELSaveGamePath_relax.bad"), 1);
+        std::filesystem::remove(path.string() + ".bad");
     }
 }
 
@@ -300,14 +329,55 @@ TEST_F(SavedGameTest, FailedWriteLeavesFlagAndOldContentAsTheyWere) {
     game.appendTurnInfo(turnWithScore(3));
     for (const bool before : {false, true}) {
         SCOPED_TRACE(before);
-        Console::clear();
         UserDefaults::standard().set("haveSavedGame_tetris", before);
         saveBoardInfo(game);
         EXPECT_EQ(UserDefaults::standard().boolean("haveSavedGame_tetris"), before);
-        EXPECT_EQ(consoleLinesContaining("save to file"), 0);
-        EXPECT_EQ(consoleLinesContaining("QUORVELSaveGamePath_tetris:"), 1);  // the write error
         EXPECT_EQ(readFile(blocked / "keep"), "x");
     }
+    EXPECT_EQ(consoleLinesContaining("save to file"), 0);
+    EXPECT_EQ(consoleLinesContaining("QUORVELSaveGamePath_tetris:"), 1) << "the write error, once for both tries";
+}
+
+TEST_F(SavedGameTest, AFullDiskKeepsTheLastSaveAndItsFlagAndSaysSoOncePerRunOfFailures) {
+    const auto documents = dir_ / "data/quorvel/Documents";
+    const auto file = documents / "QUORVELSaveGamePath_match3";
+    auto flagOnDisk = [] { return UserDefaults(UserDefaults::standard().path()).boolean("haveSavedGame_match3"); };
+    QVLBoardInfo game = playedGame();
+    saveBoardInfo(game);
+    const std::string lastSave = readFile(file);
+    Console::clear();
+
+    game.score = 99;
+    {
+        FileSizeLimit full(0);
+        for (int pause = 0; pause < 3; ++pause) saveBoardInfo(game);
+        // The game ends meanwhile (a loss, a new game): the file stays while its flag cannot go.
+        removeSavedBoardInfo(QVLGameMode::match3);
+        removeSavedBoardInfo(QVLGameMode::match3);
+    }
+    EXPECT_EQ(readFile(file), lastSave);
+    EXPECT_TRUE(flagOnDisk()) << "the flag on disk still vouches for the file";
+    EXPECT_FALSE(loadBoardInfo(QVLGameMode::match3)) << "the ended game is not offered again this session";
+    EXPECT_EQ(consoleLinesContaining("save to file"), 0);
+    EXPECT_EQ(consoleLinesContaining("the game was not saved, the last save stays as it was"), 1);
+    EXPECT_EQ(consoleLinesContaining("QUORVELSaveGamePath_match3 stays on disk: its flag could not be lowered"), 1);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(documents)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"QUORVELSaveGamePath_match3"}) << "no temporary file left";
+
+    // Room again: the next save goes through, and a later failure is said again.
+    saveBoardInfo(game);
+    EXPECT_EQ(consoleLinesContaining("save to file"), 1);
+    EXPECT_TRUE(flagOnDisk());
+    EXPECT_EQ(loadBoardInfo(QVLGameMode::match3)->score, 99);
+    {
+        FileSizeLimit full(0);
+        saveBoardInfo(game);
+    }
+    EXPECT_EQ(consoleLinesContaining("the game was not saved"), 2);
+    removeSavedBoardInfo(QVLGameMode::match3);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(flagOnDisk());
 }
 
 TEST_F(SavedGameTest, RemovingClearsTheFlagAndTheFile) {

@@ -79,7 +79,7 @@ protected:
     std::shared_ptr<GateServices> gates_;
 };
 
-TEST_F(GameScreenTest, ANewGameCountsOnePlayAResumedOneNoneAndTheSaveGoesOnceTheBoardHoldsIt) {
+TEST_F(GameScreenTest, ANewGameCountsOnePlayAndDropsTheSaveAResumedOneCountsNoneAndKeepsIt) {
     struct Case {
         QVLGameMode mode;
         bool saved;
@@ -119,7 +119,10 @@ TEST_F(GameScreenTest, ANewGameCountsOnePlayAResumedOneNoneAndTheSaveGoesOnceThe
         EXPECT_EQ(Analytics::recordedNames(), c.events);
         EXPECT_EQ(QVLUserData::shared().modePlayCount(c.mode), c.saved ? 1 : 2);
         EXPECT_EQ(UserDefaults::standard().integer(QVLGameObject::kLastModeKey), rawValue(c.mode));
-        EXPECT_FALSE(loadBoardInfo(c.mode)) << "dropped before the first move";
+        // A resumed game's save stays until a newer one replaces it: a crash now resumes it again.
+        const auto kept = loadBoardInfo(c.mode);
+        EXPECT_EQ(kept.has_value(), c.saved);
+        if (kept) EXPECT_EQ(kept->stamp10, 6);
     }
 }
 

@@ -192,7 +192,7 @@ TEST_F(SessionTest, FocusLossSavesTheGameIntoSettingsAtOnceAndTheNextLaunchResum
     EXPECT_EQ(countOf(first.events, "open_setting"), 0);
     EXPECT_EQ(at("paused-later.json").presenting, "settingsNode");
 
-    // The next launch: the same game, resumed, no play counted, its save dropped once on the board.
+    // The next launch: the same game, resumed, no play counted, its save kept until the next one.
     const Session second = run("resume.json");
     const Moment& resumed = at("resumed.json");
     EXPECT_EQ(resumed.presenting, "mainGameNode");
@@ -200,7 +200,7 @@ TEST_F(SessionTest, FocusLossSavesTheGameIntoSettingsAtOnceAndTheNextLaunchResum
     EXPECT_EQ(resumed.turns, best.turns);
     EXPECT_EQ(resumed.playCount, best.playCount);
     EXPECT_TRUE(resumed.badgeShown) << "the save keeps its new best";
-    EXPECT_FALSE(resumed.saved);
+    EXPECT_TRUE(resumed.saved);
     EXPECT_EQ(countOf(second.events, "play_game_with_savegame"), 1);
     EXPECT_EQ(countOf(second.events, "play_game_with_newgame"), 0);
     EXPECT_EQ(at("played-on.json").turns, best.turns + 1);

@@ -2,6 +2,9 @@
 // buttons remember, and where rateApp sends the player on each system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/app/ServicePanel.h"
 #include "rating/RatingTestSupport.h"
 
@@ -12,7 +15,7 @@ using P = RatingPrompter;
 class Prompter : public RatingTest {
 protected:
     // A stored history: the version and first use recorded, `uses` uses so far.
-    void history(double firstUseDaysAgo, int uses) {
+    void history(double firstUseDaysAgo, std::int64_t uses) {
         store().set(P::kCurrentVersionKey, Value("1.0"));
         store().set(P::kFirstUseDateKey, Value(kStart - firstUseDaysAgo * kDay));
         store().set(P::kUseCountKey, Value(uses));
@@ -33,7 +36,7 @@ protected:
 struct ConditionCase {
     const char* name;
     double firstUseDaysAgo;
-    int usesBefore;
+    std::int64_t usesBefore;
     std::optional<double> reminderHoursAgo;
     bool declined, rated, online, mayPrompt;
     bool prompts;
@@ -50,6 +53,7 @@ TEST_F(Prompter, LaunchPromptsOnlyWhenEveryConditionHolds) {
         {"rated this version", 30, 20, {}, false, true, true, true, false},
         {"offline", 30, 20, {}, false, false, false, true, false},
         {"may not prompt", 30, 20, {}, false, false, true, false, false},
+        {"uses at the largest integer", 30, INT64_MAX, {}, false, false, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +65,8 @@ TEST_F(Prompter, LaunchPromptsOnlyWhenEveryConditionHolds) {
         NetworkReachability::setReachable(c.online);
 
         launch(c.mayPrompt);
-        EXPECT_EQ(store().integer(P::kUseCountKey), c.usesBefore + 1);  // counted either way
+        // Counted either way, up to the largest integer.
+        EXPECT_EQ(store().integer(P::kUseCountKey), std::min(c.usesBefore, INT64_MAX - 1) + 1);
         const auto alert = presentedAlert();
         ASSERT_EQ(alert != nullptr, c.prompts);
         if (alert) {

@@ -2,6 +2,9 @@
 // start the player asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "rating/RatingTestSupport.h"
 
 namespace {
@@ -26,7 +29,7 @@ protected:
 
 struct RuleCase {
     const char* name;
-    int countBefore;
+    std::int64_t countBefore;
     Value percent;  // null: no remote number
     std::optional<std::uint32_t> r;  // the draw, when one is made
     bool rated;
@@ -49,6 +52,7 @@ TEST_F(RatingRule, EachStepCanLetTheGameStartAtOnce) {
         {"rated this version", 9, Value(100), draw(0), true, Value(1), Prompt::none},
         {"native popup on", 9, Value(100), draw(0), false, Value(1), Prompt::stars},
         {"native popup off", 9, Value(100), draw(0), false, Value(0), Prompt::alert},
+        {"a count at the largest integer", INT64_MAX, Value(100), draw(99), false, Value(), Prompt::alert},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,9 +67,9 @@ TEST_F(RatingRule, EachStepCanLetTheGameStartAtOnce) {
         started = 0;
 
         const bool prompted = start();
-        EXPECT_EQ(HVAppClient::playCount(), c.countBefore + 1);
-        EXPECT_EQ(UserDefaults(store().path()).integer(HVAppClient::kPlayCountKey), c.countBefore + 1)
-            << "the count is on disk";
+        const std::int64_t after = std::min(c.countBefore, INT64_MAX - 1) + 1;  // stops at the largest
+        EXPECT_EQ(HVAppClient::playCount(), after);
+        EXPECT_EQ(UserDefaults(store().path()).integer(HVAppClient::kPlayCountKey), after) << "the count is on disk";
         EXPECT_EQ(source->draws, c.r ? 1 : 0);
         EXPECT_EQ(shown(), c.prompt);
         EXPECT_EQ(prompted, c.prompt != Prompt::none);

@@ -94,7 +94,7 @@ TEST_F(HostTest, EachSceneFilePlaysItsModeOnTheBoardClassOfThatMode) {
     }
 }
 
-TEST_F(HostTest, ASavedGameIsResumedAndDroppedAtOnceANewGameCountsTwoPlays) {
+TEST_F(HostTest, ASavedGameIsResumedAndKeptANewGameCountsTwoPlays) {
     auto fixture = BoardPreviewScene::loadFixture("board_single_line.json");
     ASSERT_TRUE(fixture);
     saveBoardInfo(fixture->info);
@@ -103,10 +103,12 @@ TEST_F(HostTest, ASavedGameIsResumedAndDroppedAtOnceANewGameCountsTwoPlays) {
     auto host = present();
     ASSERT_TRUE(host && host->board);
     EXPECT_EQ(host->board->shapesOnBoard.size(), 3u);
-    EXPECT_FALSE(loadBoardInfo(QVLGameMode::classic)) << "the save goes as soon as the game is on the board";
+    EXPECT_TRUE(loadBoardInfo(QVLGameMode::classic)) << "the save stays until a newer one or the game's end";
     EXPECT_EQ(QVLUserData::shared().modePlayCount(QVLGameMode::classic), 0);
     EXPECT_EQ(Analytics::recordedNames(), (std::vector<std::string>{"play_game_with_savegame", "play_game_classic"}));
 
+    // The game ends (a loss drops its save); the next one is new.
+    removeSavedBoardInfo(QVLGameMode::classic);
     Analytics::clearRecorded();
     host->startNewGame();
     EXPECT_TRUE(host->board->shapesOnBoard.empty());
