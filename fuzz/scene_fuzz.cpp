@@ -6,10 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
-
 #include "FuzzSupport.h"
 #include "app/GameClasses.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/scene/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)registered;
-    const auto json = nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
-    if (!json.is_discarded()) {
-        if (SKNodePtr node = SceneLoader::nodeFromJson(json)) {
+    // Parsed as the loader parses a scene file, depth bound included.
+    const auto json = JsonReader::parse(fuzz::asText(data, size));
+    if (json) {
+        if (SKNodePtr node = SceneLoader::nodeFromJson(*json)) {
             volatile CGFloat sink = node->calculateAccumulatedFrame().size.width;
             (void)sink;
             for (int frame = 0; frame < 3; ++frame) node->evaluateActions(1.0 / 60.0);

@@ -427,6 +427,7 @@ void Application::lifecycle(LifecycleEvent event) {
         state_ = UIApplicationState::Background;
         post(AppNotification::DidEnterBackground);
         if (auto d = delegateSlot()) d->didEnterBackground(*this);
+        UserDefaults::standard().flush();  // the process may be ended without another word
         break;
     case LifecycleEvent::EnterForeground:
         if (state_ != UIApplicationState::Background) return;
@@ -453,7 +454,7 @@ void Application::terminate() {
     terminated_ = true;
     post(AppNotification::WillTerminate);
     if (auto d = delegateSlot()) d->willTerminate(*this);
-    UserDefaults::standard().synchronize();
+    UserDefaults::standard().flush();
 }
 
 void Application::deviceDidChange() {

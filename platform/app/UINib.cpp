@@ -7,6 +7,7 @@
 #include "platform/app/UIImageView.h"
 #include "platform/app/UILabel.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Value.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneLoader.h"
@@ -235,18 +236,18 @@ std::shared_ptr<UINib> UINib::nibWithName(std::string_view name) {
         Console::line("UINib: no layout " + quote(*file) + " in the resource folders");
         return nullptr;
     }
-    auto document = std::make_shared<Json>(Json::parse(*text, nullptr, /*allow_exceptions=*/false));
-    if (document->is_discarded()) {
-        Console::line("UINib: " + *file + " is not valid JSON; not loaded");
+    // The views nest two JSON levels per level of views, with a few more for their keys.
+    std::string why;
+    auto parsed = JsonReader::parse(*text, &why, 2 * kMaxDepth + 8);
+    if (!parsed) {
+        const bool syntax = why.rfind("not JSON", 0) == 0;
+        Console::line("UINib: " + *file + (syntax ? " is not valid JSON" : " is nested too deeply") + "; not loaded");
         return nullptr;
     }
+    auto document = std::make_shared<Json>(std::move(*parsed));
     const auto views = document->is_object() ? document->find("views") : document->end();
     if (!document->is_object() || views == document->end() || !views->is_array()) {
         Console::line("UINib: " + *file + " has no list \"views\"; not loaded");
-        return nullptr;
-    }
-    if (!Value::nestingWithin(*document, 2 * kMaxDepth + 8)) {
-        Console::line("UINib: " + *file + " is nested too deeply; not loaded");
         return nullptr;
     }
     return std::make_shared<UINib>(std::move(document), *file);

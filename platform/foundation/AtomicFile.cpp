@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -50,6 +52,22 @@ void removeLeftTemporaries(const fs::path& folder, const std::string& prefix) {
         if (name.size() == prefix.size() + kRandomPart && name.compare(0, prefix.size(), prefix) == 0)
             ::unlink(it->path().c_str());
     }
+}
+
+std::string sizeText(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string notRegular(mode_t mode) {
+    const char* kind = S_ISDIR(mode)    ? "a folder"
+                       : S_ISFIFO(mode) ? "a FIFO"
+                       : S_ISSOCK(mode) ? "a socket"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                                        : "a special file";
+    return std::string(kind) + ", not a regular file";
 }
 
 }  // namespace
@@ -111,29 +129,68 @@ bool writeAtomically(const std::string& path, const Data& bytes, std::string* er
                            error);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path, bool* missing, std::string* error) {
-    if (missing) *missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
+    FileRead r;
+    auto refuse = [&](ReadOutcome outcome, std::string why) {
+        r.outcome = outcome;
+        r.error = std::move(why);
+        return std::move(r);
+    };
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (missing) *missing = errno == ENOENT;
-        if (error) *error = reason("cannot open", path, errno);
-        return std::nullopt;
+        const int err = errno;
+        // ENOTDIR: a file stands where a folder of the path should be, so nothing is there.
+        if (err == ENOENT || err == ENOTDIR) return refuse(ReadOutcome::Missing, {});
+        // A socket cannot be opened at all; anything else that stands there is merely unreadable.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return refuse(ReadOutcome::NotRegular, notRegular(st.st_mode));
+        return refuse(ReadOutcome::Unreadable, std::strerror(err));
     }
-    std::string out;
-    char buf[16384];
+    struct FdGuard {
+        int fd;
+        ~FdGuard() { ::close(fd); }
+    } guard{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(ReadOutcome::Unreadable, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return refuse(ReadOutcome::NotRegular, notRegular(st.st_mode));
+    const std::string tooLarge = "larger than " + sizeText(maxBytes);
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return refuse(ReadOutcome::TooLarge, tooLarge);
+
+    // The file may grow while it is read: one byte past the limit is enough to know.
+    const std::size_t cap = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    r.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (have == r.bytes.size()) {
+            if (have > maxBytes) return refuse(ReadOutcome::TooLarge, tooLarge);
+            r.bytes.resize(std::min(cap, std::max<std::size_t>(have * 2, 16384)));
+        }
+        const ssize_t n = ::read(fd, r.bytes.data() + have, r.bytes.size() - have);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (error) *error = reason("cannot read", path, errno);
-            ::close(fd);
-            return std::nullopt;
+            const int err = errno;
+            r.bytes.clear();
+            return refuse(ReadOutcome::Unreadable, std::strerror(err));
         }
-        out.append(buf, static_cast<size_t>(n));
+        have += static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    return out;
+    if (have > maxBytes) return refuse(ReadOutcome::TooLarge, tooLarge);
+    r.bytes.resize(have);
+    r.outcome = ReadOutcome::Read;
+    return r;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, bool* missing, std::string* error,
+                                         std::size_t maxBytes) {
+    FileRead r = readRegularFile(path, maxBytes);
+    if (missing) *missing = r.outcome == ReadOutcome::Missing;
+    if (r.ok()) return std::move(r.bytes);
+    if (error) *error = (r.outcome == ReadOutcome::Missing ? "no file " : "cannot read ") + path +
+                        (r.error.empty() ? "" : ": " + r.error);
+    return std::nullopt;
 }
 
 void removeFile(const std::string& path) {
@@ -141,13 +198,22 @@ void removeFile(const std::string& path) {
     ::unlink(path.c_str());
 }
 
-bool setAside(const std::string& path) {
-    const std::string bad = path + ".bad";
-    if (::rename(path.c_str(), bad.c_str()) == 0) return true;
-    // rename cannot put a folder over a file or a file over a folder: clear the old one first.
-    std::error_code ec;
-    fs::remove_all(bad, ec);
-    return ::rename(path.c_str(), bad.c_str()) == 0;
+bool setAside(const std::string& path, std::string* asideAs) {
+    // A folder already named like the set-aside file may hold anything: it is never replaced (nor
+    // deleted), the next free numbered name is taken instead. An older set-aside file is replaced.
+    constexpr int kNumberedNames = 100;
+    for (int n = 0; n <= kNumberedNames; ++n) {
+        const std::string bad = path + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
+        struct stat st {};
+        if (::lstat(bad.c_str(), &st) == 0 && (n > 0 || S_ISDIR(st.st_mode))) continue;
+        if (::rename(path.c_str(), bad.c_str()) == 0) {
+            if (asideAs) *asideAs = bad;
+            return true;
+        }
+        // The source gone or its folder unwritable: no other name would do better.
+        if (errno != EISDIR && errno != ENOTDIR && errno != ENOTEMPTY && errno != EEXIST) return false;
+    }
+    return false;
 }
 
 void setStepObserver(StepObserver observer) { stepObserver.store(observer, std::memory_order_relaxed); }

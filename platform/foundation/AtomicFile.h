@@ -2,8 +2,13 @@
 // file in the same folder, is flushed to the disk, renamed over the old file, and the folder is
 // flushed too, so after a crash the path holds either the old content or the new, never a mix.
 // The temporary a crash left behind is removed by the next write of the same file.
+//
+// Reads take regular files only, up to a size limit the caller names for its kind of file: a FIFO,
+// a device or a folder in the file's place is refused without blocking, and so is a file past its
+// limit before anything of it is read.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,16 +22,43 @@ namespace AtomicFile {
 bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 bool writeAtomically(const std::string& path, const Data& bytes, std::string* error = nullptr);
 
-// The whole file, or none when it is missing or cannot be read (missing tells which, if given).
+// What a read found at the path.
+enum class ReadOutcome {
+    Read,        // bytes holds the whole file
+    Missing,     // nothing there (a link to nothing included)
+    Unreadable,  // something is there but could not be opened or read: leave it alone
+    NotRegular,  // a folder, FIFO, socket or device (or a link to one)
+    TooLarge,    // a regular file past the limit
+};
+
+struct FileRead {
+    ReadOutcome outcome = ReadOutcome::Missing;
+    std::string bytes;
+    std::string error;  // a one-line reason for every outcome but Read and Missing
+
+    bool ok() const { return outcome == ReadOutcome::Read; }
+};
+
+// The whole regular file at path, when it holds at most maxBytes. Never blocks on a special file.
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
+
+// The limit of readWholeFile for callers that name none.
+inline constexpr std::size_t kDefaultReadLimit = std::size_t{64} << 20;
+
+// The whole file, or none when it is missing or cannot be read (missing tells which, if given);
+// a special file or one past maxBytes is refused with a reason like an unreadable one.
 std::optional<std::string> readWholeFile(const std::string& path, bool* missing = nullptr,
-                                         std::string* error = nullptr);
+                                         std::string* error = nullptr,
+                                         std::size_t maxBytes = kDefaultReadLimit);
 
 // Removes the file; a missing file or any other failure is ignored.
 void removeFile(const std::string& path);
 
-// Renames a damaged file to path + ".bad" (replacing an older one) so it can be inspected and
-// the next write starts clean. False when the rename failed.
-bool setAside(const std::string& path);
+// Renames a damaged file (or a folder or special file in its place) out of the way so it can be
+// inspected and the next write starts clean: to path + ".bad", replacing an older file of that
+// name, or to the first free path + ".bad.<n>" when a folder holds that name. Nothing is
+// deleted. asideAs receives the new path. False when no rename succeeded.
+bool setAside(const std::string& path, std::string* asideAs = nullptr);
 
 // For tests that stop the program at an exact point of a write: called after each step of
 // writeAtomically ("created", "written", "flushed", "renamed") and before removeFile unlinks

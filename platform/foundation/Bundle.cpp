@@ -1,8 +1,7 @@
 #include "platform/foundation/Bundle.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/foundation/Console.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/scene/Resources.h"
 
 namespace {
@@ -14,13 +13,13 @@ DictionaryPtr readInfo() {
                       " in the resource folders; the information dictionary is empty");
         return Dictionary::make();
     }
-    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object() || !Value::nestingWithin(j)) {
+    DictionaryPtr info = JsonReader::parseDictionary(*text);
+    if (!info) {
         Console::line(std::string("Bundle: ") + Bundle::kInfoResource +
                       " is not a JSON object; the information dictionary is empty");
         return Dictionary::make();
     }
-    return Dictionary::fromJson(j);
+    return info;
 }
 
 }  // namespace

@@ -9,8 +9,13 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/JsonReader.h"
 
+using json = nlohmann::json;
 using ordered_json = nlohmann::ordered_json;
+
+// Entries hold scalars, so a document of ours is three levels deep; a few more are tolerated.
+constexpr int kMaxNesting = 16;
 
 namespace {
 
@@ -41,7 +46,7 @@ ordered_json scalarJson(const Value& v) {
 }
 
 // The entry's value, checked against its type; none when they disagree.
-std::optional<Value> entryValue(ArchiveEntryType type, const ordered_json& j) {
+std::optional<Value> entryValue(ArchiveEntryType type, const json& j) {
     switch (type) {
         case ArchiveEntryType::Integer:
             // 64-bit signed: a larger unsigned number is no integer the writer stores.
@@ -110,11 +115,15 @@ void KeyedArchiver::encodeString(std::string_view text, std::string_view key) {
 
 std::string KeyedArchiver::data() const {
     ordered_json entries = ordered_json::object();
+    // The keys are unique already: appended straight to the ordered object, whose own insertion
+    // would search all earlier keys for each new one.
+    auto& members = entries.get_ref<ordered_json::object_t&>();
+    members.reserve(entries_.size());
     for (const auto& [key, e] : entries_) {
         ordered_json value = scalarJson(e.value);
         // JSON has no infinities or NaN: such floats are kept as 0 rather than as null.
         if (value.is_number_float() && !std::isfinite(value.get<double>())) value = 0.0;
-        entries[key] = ordered_json{{"type", typeName(e.type)}, {"value", std::move(value)}};
+        members.emplace_back(key, ordered_json{{"type", typeName(e.type)}, {"value", std::move(value)}});
     }
     ordered_json doc = {{"format", KeyedArchive::kFormat},
                         {"version", KeyedArchive::kVersion},
@@ -130,10 +139,14 @@ std::optional<KeyedUnarchiver> KeyedUnarchiver::fromBytes(std::string_view bytes
         if (reason) *reason = std::move(why);
         return std::nullopt;
     };
-    const auto doc = ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded()) return fail("not JSON");
-    if (!doc.is_object() || doc.value("format", ordered_json()) != KeyedArchive::kFormat)
-        return fail("not a keyed archive");
+    // Read into std::map objects: the key lookups of an ordered object are linear, which would
+    // make a large archive quadratic to read. The order of entries does not matter to a reader.
+    std::string why;
+    const auto parsed = JsonReader::parse(bytes, &why, kMaxNesting);
+    if (!parsed) return fail(why);
+    const json& doc = *parsed;
+    const auto format = doc.find("format");  // end() when doc is no object
+    if (format == doc.end() || *format != KeyedArchive::kFormat) return fail("not a keyed archive");
     const auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer()) return fail("no version");
     if (version->get<std::int64_t>() != KeyedArchive::kVersion)
@@ -145,12 +158,16 @@ std::optional<KeyedUnarchiver> KeyedUnarchiver::fromBytes(std::string_view bytes
 
     KeyedUnarchiver out;
     out.root_ = root->get<std::string>();
-    for (const auto& [key, e] : entries->items()) {
-        const auto type = e.is_object() && e.contains("type") && e["type"].is_string()
-                              ? typeFromName(e["type"].get<std::string>())
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
+        const std::string& key = it.key();
+        const json& e = it.value();
+        const auto typeField = e.find("type");
+        const auto valueField = e.find("value");
+        const auto type = typeField != e.end() && typeField->is_string()
+                              ? typeFromName(typeField->get<std::string>())
                               : std::nullopt;
-        if (!type || !e.contains("value")) return fail("entry \"" + key + "\" is malformed");
-        auto value = entryValue(*type, e["value"]);
+        if (!type || valueField == e.end()) return fail("entry \"" + key + "\" is malformed");
+        auto value = entryValue(*type, *valueField);
         if (!value) return fail("entry \"" + key + "\" does not hold a " + typeName(*type));
         out.entries_.insert_or_assign(key, ArchiveEntry{*type, std::move(*value)});
     }
@@ -209,18 +226,23 @@ bool writeArchive(const std::string& path, const KeyedArchiver& archiver, std::s
     return AtomicFile::writeAtomically(path, archiver.data(), error);
 }
 
-std::optional<KeyedUnarchiver> readArchive(const std::string& path) {
-    bool missing = false;
-    std::string why;
-    const auto bytes = AtomicFile::readWholeFile(path, &missing, &why);
-    if (missing) return std::nullopt;
-    std::optional<KeyedUnarchiver> archive;
-    if (bytes) archive = KeyedUnarchiver::fromBytes(*bytes, &why);
-    if (archive) return archive;
+std::optional<KeyedUnarchiver> readArchive(const std::string& path, std::size_t maxBytes) {
     const std::string name = std::filesystem::path(path).filename().string();
-    const bool asideOk = AtomicFile::setAside(path);
+    AtomicFile::FileRead file = AtomicFile::readRegularFile(path, maxBytes);
+    if (file.outcome == AtomicFile::ReadOutcome::Missing) return std::nullopt;
+    if (file.outcome == AtomicFile::ReadOutcome::Unreadable) {
+        Console::line("KeyedArchive: " + name + " cannot be read (" + file.error + "); left as it is");
+        return std::nullopt;
+    }
+    std::string why = file.error;
+    std::optional<KeyedUnarchiver> archive;
+    if (file.ok()) archive = KeyedUnarchiver::fromBytes(file.bytes, &why);
+    if (archive) return archive;
+    std::string aside;
+    const bool asideOk = AtomicFile::setAside(path, &aside);
     Console::line("KeyedArchive: " + name + " is damaged (" + why + ")" +
-                  (asideOk ? " and was set aside as " + name + ".bad" : " and could not be set aside"));
+                  (asideOk ? " and was set aside as " + std::filesystem::path(aside).filename().string()
+                           : " and could not be set aside"));
     return std::nullopt;
 }
 

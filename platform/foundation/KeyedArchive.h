@@ -9,6 +9,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -93,8 +94,12 @@ inline constexpr int kVersion = 1;
 
 // Atomic write (see AtomicFile); false with the reason in error.
 bool writeArchive(const std::string& path, const KeyedArchiver& archiver, std::string* error = nullptr);
-// None when the file is missing (silently) or damaged: a damaged file is set aside as ".bad"
-// and logged in one console line.
-std::optional<KeyedUnarchiver> readArchive(const std::string& path);
+// A genuine saved game is a few tens of KiB; a file past this is refused before it is read.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{2} << 20;
+
+// None when the file is missing (silently), cannot be read (one console line, the file left as
+// it is) or is damaged: not an archive, larger than maxBytes, or a folder or special file in its
+// place. A damaged file is set aside as ".bad" and logged in one console line.
+std::optional<KeyedUnarchiver> readArchive(const std::string& path, std::size_t maxBytes = kMaxFileBytes);
 
 }  // namespace KeyedArchive

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Console.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,7 +63,26 @@ std::string dataDir() { return ensured(fs::path(dataHome()) / kAppFolder); }
 std::string configDir() { return ensured(fs::path(configHome()) / kAppFolder); }
 std::string stateDir() { return ensured(fs::path(stateHome()) / kAppFolder); }
 std::string cacheDir() { return ensured(fs::path(cacheHome()) / kAppFolder); }
-std::string documentsDir() { return ensured(fs::path(dataDir()) / "Documents"); }
+std::string documentsDir() {
+    const fs::path dir = fs::path(dataDir()) / "Documents";
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(dir, ec))) return ensured(dir);
+    // Saved games stay inside the data folder: a link would lead their reads and writes anywhere.
+    std::string aside;
+    if (AtomicFile::setAside(dir.string(), &aside)) {
+        Console::line("Paths: " + dir.string() + " is a link, not a folder; set aside as " +
+                      fs::path(aside).filename().string() + ", saved games go to a new folder");
+        return ensured(dir);
+    }
+    // Left in place: a name below it that is never created, so nothing is read or written there.
+    static std::string reported;
+    if (reported != dir.string()) {
+        reported = dir.string();
+        Console::line("Paths: " + dir.string() + " is a link, not a folder, and could not be set aside; "
+                      "saved games are not kept");
+    }
+    return (dir / ".refused-link").string();
+}
 std::string temporaryDir() { return ensured(fs::path(cacheDir()) / "tmp"); }
 
 }  // namespace Paths

@@ -28,7 +28,9 @@ std::string dataDir();       // <data home>/quorvel: defaults, progress
 std::string configDir();     // <config home>/quorvel
 std::string stateDir();      // <state home>/quorvel: logs
 std::string cacheDir();      // <cache home>/quorvel: downloads
-std::string documentsDir();  // <data dir>/Documents: saved games
+// <data dir>/Documents: saved games. A link in its place is refused: set aside (one console line)
+// and a real folder made instead.
+std::string documentsDir();
 std::string temporaryDir();  // <cache dir>/tmp
 
 }  // namespace Paths

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Paths.h"
 
 namespace fs = std::filesystem;
@@ -56,15 +58,36 @@ Standard& standardState() {
     return s;
 }
 
+// Every live store, so that a store opened on a file first sees the saves others asked for. Never
+// destroyed: the shared store leaves it at static destruction.
+std::vector<UserDefaults*>& liveStores() {
+    static auto* stores = new std::vector<UserDefaults*>();
+    return *stores;
+}
+
 }  // namespace
 
-UserDefaults::UserDefaults(std::string path) : path_(std::move(path)), store_(Dictionary::make()) { load(); }
+UserDefaults::UserDefaults(std::string path, BackgroundWriter& writer)
+    : path_(std::move(path)), writer_(writer), store_(Dictionary::make()) {
+    for (UserDefaults* other : liveStores()) {
+        if (other->path_ != path_) continue;
+        other->submit();
+        other->writer_.flush();
+    }
+    liveStores().push_back(this);
+    load();
+}
 
 UserDefaults::~UserDefaults() {
+    std::erase(liveStores(), this);
+    if (sessionOnly_ || version_ == saved_) return;
+    requested_ = version_;
+    submit();
+    writer_.flush();
     // Static destruction may have taken the console down already: report on stderr.
-    std::string error;
-    if (dirty_ && !writeFile(error))
-        std::fprintf(stderr, "UserDefaults: cannot save %s: %s\n", baseName(path_).c_str(), error.c_str());
+    const BackgroundWriter::Outcome outcome = writer_.lastFinished(path_);
+    if (ticket_ != 0 && outcome.ticket >= ticket_ && !outcome.ok)
+        std::fprintf(stderr, "UserDefaults: cannot save %s: %s\n", baseName(path_).c_str(), outcome.error.c_str());
 }
 
 UserDefaults& UserDefaults::standard() {
@@ -86,24 +109,23 @@ void UserDefaults::resetStandard(const std::string& path) {
 }
 
 void UserDefaults::load() {
-    bool missing = false;
-    std::string why;
-    const auto text = AtomicFile::readWholeFile(path_, &missing, &why);
-    if (missing) return;
-    if (text) {
-        const auto j = nlohmann::json::parse(*text, nullptr, false);
-        if (!j.is_discarded() && j.is_object() && Value::nestingWithin(j)) {
-            store_ = Dictionary::fromJson(j);
-            return;
-        }
-    }
     const std::string name = baseName(path_);
-    if (AtomicFile::setAside(path_))
-        Console::line("UserDefaults: " + name + " was damaged and was set aside as " + name +
-                      ".bad; starting from empty defaults");
-    else
-        Console::line("UserDefaults: " + name + " was damaged and could not be set aside; starting from empty "
-                      "defaults");
+    const JsonReader::ObjectFile file = JsonReader::readObjectFile(path_, kMaxFileBytes);
+    switch (file.outcome) {
+        case JsonReader::FileOutcome::Missing: return;
+        case JsonReader::FileOutcome::Read: store_ = Dictionary::fromJson(file.object); return;
+        case JsonReader::FileOutcome::Unreadable:
+            // Not damage: the values are there, only not for us now. Writing would replace them.
+            sessionOnly_ = true;
+            Console::line("UserDefaults: " + name + " cannot be read (" + file.reason +
+                          "); this session runs from defaults in memory and leaves the file as it is");
+            return;
+        case JsonReader::FileOutcome::Damaged:
+            Console::line("UserDefaults: " + name + " was damaged (" + file.reason + ") and " +
+                          (file.asideAs.empty() ? "could not be set aside" : "was set aside as " + baseName(file.asideAs)) +
+                          "; starting from empty defaults");
+            return;
+    }
 }
 
 std::optional<Value> UserDefaults::object(std::string_view key) const {
@@ -176,40 +198,69 @@ void UserDefaults::remove(std::string_view key) {
     markDirty();
 }
 
-void UserDefaults::markDirty() { dirty_ = true; }
+std::string UserDefaults::text() const {
+    // Texts that are not valid UTF-8 are stored with replacement characters instead of failing.
+    return store_->toJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
-bool UserDefaults::writeFile(std::string& error) const {
+void UserDefaults::submit() {
+    if (sessionOnly_ || requested_ == submitted_ || requested_ == saved_) return;
     std::error_code ec;
     if (const fs::path parent = fs::path(path_).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
-    // Texts that are not valid UTF-8 are stored with replacement characters instead of failing.
-    const std::string text =
-        store_->toJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    return AtomicFile::writeAtomically(path_, text, &error);
+    // The snapshot is the store as it is now, changes made since the request included.
+    ticket_ = writer_.write(path_, text());
+    requested_ = submitted_ = version_;
+}
+
+void UserDefaults::collect() {
+    if (ticket_ == 0) return;
+    const BackgroundWriter::Outcome outcome = writer_.lastFinished(path_);
+    if (outcome.ticket < ticket_) return;  // still being written
+    ticket_ = 0;
+    if (outcome.ok) {
+        saved_ = submitted_;
+        failing_ = false;
+        return;
+    }
+    // Once per run of failures: the periodic flush retries every few seconds.
+    if (!failing_) Console::line("UserDefaults: cannot save " + baseName(path_) + ": " + outcome.error);
+    failing_ = true;
+    requested_ = submitted_ = saved_;  // unsaved again
+    dirtySince_.reset();
 }
 
 bool UserDefaults::synchronize() {
-    if (!dirty_) return true;
-    std::string error;
-    if (!writeFile(error)) {
-        // Once per run of failures: the periodic flush retries every few seconds.
-        if (!reportedFailure_) Console::line("UserDefaults: cannot save " + baseName(path_) + ": " + error);
-        reportedFailure_ = true;
-        dirtySince_.reset();
-        return false;
-    }
-    reportedFailure_ = false;
-    dirty_ = false;
-    dirtySince_.reset();
-    return true;
+    if (sessionOnly_) return version_ == saved_;  // said once, at load
+    requested_ = version_;
+    return !failing_;
+}
+
+bool UserDefaults::flush() {
+    if (sessionOnly_) return version_ == saved_;
+    requested_ = version_;
+    submit();
+    writer_.flush();
+    collect();
+    return version_ == saved_;
 }
 
 void UserDefaults::tick(double nowSeconds) {
-    if (!dirty_) return;
+    if (sessionOnly_) return;
+    collect();
+    submit();
+    if (!isDirty()) {
+        dirtySince_.reset();
+        return;
+    }
     if (!dirtySince_) {
         dirtySince_ = nowSeconds;
         return;
     }
-    if (nowSeconds - *dirtySince_ > kFlushAfterSeconds) synchronize();
+    if (nowSeconds - *dirtySince_ > kFlushAfterSeconds) {
+        requested_ = version_;
+        submit();
+        dirtySince_.reset();
+    }
 }
 
 DictionaryPtr UserDefaults::dictionaryRepresentation() const { return store_->deepCopy(); }

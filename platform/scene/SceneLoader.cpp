@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Resources.h"
 
@@ -152,11 +153,14 @@ std::optional<Json> readSceneFile(std::string_view name, std::string& fileLabel)
         Console::line("SceneLoader: no scene file " + quote(*file) + " in the resource folders");
         return std::nullopt;
     }
-    Json j = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        Console::line("SceneLoader: " + *file + " is not valid JSON; not loaded");
+    std::string why;
+    auto parsed = JsonReader::parse(*text, &why);
+    if (!parsed) {
+        const bool syntax = why.rfind("not JSON", 0) == 0;
+        Console::line("SceneLoader: " + *file + " is " + (syntax ? "not valid JSON" : why) + "; not loaded");
         return std::nullopt;
     }
+    Json& j = *parsed;
     if (!j.is_object()) {
         Console::line("SceneLoader: " + *file + ": the root is " + typeName(j) +
                       ", not a node object; not loaded");

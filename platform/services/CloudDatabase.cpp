@@ -6,6 +6,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Paths.h"
 
@@ -157,20 +158,19 @@ Value CloudDatabase::valueAt(const std::vector<std::string>& segments) const {
 }
 
 void CloudDatabase::load() {
-    bool missing = false;
-    std::string error;
-    const auto text = AtomicFile::readWholeFile(path_, &missing, &error);
-    if (!text) {
-        if (!missing) Console::line("cloud database: could not read " + path_ + ": " + error);
-        return;
+    const JsonReader::ObjectFile file = JsonReader::readObjectFile(path_, kMaxFileBytes);
+    switch (file.outcome) {
+        case JsonReader::FileOutcome::Missing: return;
+        case JsonReader::FileOutcome::Read: root_ = Dictionary::fromJson(file.object); return;
+        case JsonReader::FileOutcome::Unreadable:
+            Console::line("cloud database: could not read " + path_ + ": " + file.reason);
+            return;
+        case JsonReader::FileOutcome::Damaged:
+            Console::line("cloud database: " + path_ + " was damaged (" + file.reason + "); " +
+                          (file.asideAs.empty() ? "could not be set aside" : "set aside as " + file.asideAs) +
+                          ", starting empty");
+            return;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object() && Value::nestingWithin(j)) {
-        root_ = Dictionary::fromJson(j);
-        return;
-    }
-    AtomicFile::setAside(path_);
-    Console::line("cloud database: " + path_ + " was damaged; set aside as .bad, starting empty");
 }
 
 void CloudDatabase::save() {

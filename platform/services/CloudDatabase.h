@@ -90,6 +90,7 @@ class CloudDatabase : public std::enable_shared_from_this<CloudDatabase> {
 public:
     static constexpr const char* kFileName = "cloud-database.json";
     static constexpr size_t kMaxKeyBytes = 768;
+    static constexpr size_t kMaxFileBytes = size_t{16} << 20;  // a larger file is refused unread
 
     // A database kept in the file at path, loaded at once.
     explicit CloudDatabase(std::string filePath);

@@ -8,6 +8,7 @@
 #include "platform/app/ServicePanel.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr const char* kNotAuthenticated =
     "The requested operation could not be completed because local player has not been authenticated.";
 constexpr const char* kSignInFailed = "The requested operation has been cancelled or disabled by the user.";
+constexpr std::size_t kMaxStoreBytes = std::size_t{4} << 20;  // a larger store file is refused unread
 
 // The service's answers come "from its own thread": they wait for the main queue's next drain.
 void answer(std::function<void()> work) { MainQueue::main().asyncFromAnyThread(std::move(work)); }
@@ -55,18 +57,13 @@ json& store() {
     s.generation = Paths::generation();
     s.doc = json::object();
     const std::string path = GameKit::storePath();
-    bool missing = false;
-    if (auto text = AtomicFile::readWholeFile(path, &missing)) {
-        json parsed = json::parse(*text, nullptr, false);
-        if (!parsed.is_discarded() && parsed.is_object() && Value::nestingWithin(parsed, 16)) {
-            s.doc = std::move(parsed);
-        } else {
-            AtomicFile::setAside(path);
-            Console::line("GameKit: the store " + path + " could not be read; set aside, starting empty");
-        }
-    } else if (!missing) {
+    JsonReader::ObjectFile file = JsonReader::readObjectFile(path, kMaxStoreBytes, 16);
+    if (file.outcome == JsonReader::FileOutcome::Read)
+        s.doc = std::move(file.object);
+    else if (file.outcome == JsonReader::FileOutcome::Damaged)
+        Console::line("GameKit: the store " + path + " could not be read; set aside, starting empty");
+    else if (file.outcome == JsonReader::FileOutcome::Unreadable)
         Console::line("GameKit: the store " + path + " could not be read; starting empty");
-    }
     normalise(s.doc);
     return s.doc;
 }

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/MainQueue.h"
 
 namespace {
@@ -48,21 +48,18 @@ void RemoteConfig::setDefaults(const Dictionary& defaults) { defaults_ = *defaul
 void RemoteConfig::setSource(std::string source) { source_ = std::move(source); }
 
 DictionaryPtr RemoteConfig::parseDocument(std::string_view json, std::string& error) {
-    const auto doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not JSON";
+    if (json.size() > kMaxDocumentBytes) {
+        error = "larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB";
         return nullptr;
     }
-    if (!doc.is_object()) {
+    const auto doc = JsonReader::parse(json, &error);
+    if (!doc) return nullptr;
+    if (!doc->is_object()) {
         error = "not a JSON object";
         return nullptr;
     }
-    if (!Value::nestingWithin(doc)) {
-        error = "nested more than " + std::to_string(Value::kMaxNesting) + " levels deep";
-        return nullptr;
-    }
-    const auto entries = doc.find("entries");
-    const auto& members = entries != doc.end() && entries->is_object() ? *entries : doc;
+    const auto entries = doc->find("entries");
+    const auto& members = entries != doc->end() && entries->is_object() ? *entries : *doc;
     auto values = Dictionary::make();
     for (const auto& [key, value] : members.items()) values->set(key, Value::fromJson(value));
     return values;
@@ -116,15 +113,14 @@ void RemoteConfig::fetch(double expirationSeconds, Completion completion) {
 
     std::string path = source_;
     if (startsWith(path, "file://")) path.erase(0, 7);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        finish(std::move(completion), false, "cannot read " + path);
+    // A regular file only, refused past the limit before it is read.
+    AtomicFile::FileRead file = AtomicFile::readRegularFile(path, kMaxDocumentBytes);
+    if (!file.ok()) {
+        finish(std::move(completion), false, "cannot read " + path + (file.error.empty() ? "" : ": " + file.error));
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto values = parseDocument(text.str(), error);
+    auto values = parseDocument(file.bytes, error);
     if (!values) {
         finish(std::move(completion), false, path + " is " + error);
         return;

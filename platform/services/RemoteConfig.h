@@ -17,6 +17,7 @@
 // complete on the main queue. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,9 +58,10 @@ public:
     // The active value, else the default; null when neither has the key.
     Value value(std::string_view key) const;
 
-    // Reads a source document; none with error set when it is not a JSON object or is nested
-    // deeper than Value::kMaxNesting.
+    // Reads a source document; none with error set when it is larger than kMaxDocumentBytes, not
+    // a JSON object or nested deeper than Value::kMaxNesting (checked before anything is built).
     static DictionaryPtr parseDocument(std::string_view json, std::string& error);
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t{4} << 20;
 
 private:
     void finish(Completion completion, bool ok, std::string error);

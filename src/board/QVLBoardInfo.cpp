@@ -190,7 +190,7 @@ void saveBoardInfo(const QVLBoardInfo& value) {
     }
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(savedGameFlagKey(value.gameMode), true);
-    if (!defaults.synchronize()) {
+    if (!defaults.flush()) {  // the flag is on disk before the save is reported
         reportSaveFailure(kFlagNotRaised, savedGameFileName(value.gameMode) +
                                               " was written but its flag could not be stored; it counts from the "
                                               "next write of the defaults");
@@ -223,8 +223,10 @@ void removeSavedBoardInfo(QVLGameMode mode) {
     // (a full disk), the file stays with the flag on disk; this session no longer offers it.
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(savedGameFlagKey(mode), false);
+    // Defaults this session cannot write (or read: the flag in the file may still vouch for it)
+    // keep the file too.
     const std::string path = savedGamePath(mode);
-    if (!defaults.synchronize()) {
+    if (!defaults.flush()) {
         std::error_code ec;
         if (std::filesystem::exists(path, ec))
             reportSaveFailure(kFileKept, savedGameFileName(mode) + " stays on disk: its flag could not be lowered");

@@ -392,6 +392,20 @@ TEST_F(SavedGameTest, RemovingClearsTheFlagAndTheFile) {
     EXPECT_EQ(Console::lines().size(), 3u);  // only the three lines of the save
 }
 
+TEST_F(SavedGameTest, DefaultsThatCannotBeReadRemoveNoSavedGame) {
+    saveBoardInfo(baseGame());
+    const auto file = dir_ / "data/quorvel/Documents/QUORVELSaveGamePath_relax";
+    const std::string defaults = UserDefaults::standard().path();
+    UserDefaults::resetStandard();
+    // Unreadable even for the superuser: a link to itself. The flag in it is unknown, not false.
+    std::filesystem::remove(defaults);
+    std::filesystem::create_symlink(defaults, defaults);
+    removeSavedBoardInfo(QVLGameMode::relax);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::is_symlink(defaults));
+    EXPECT_EQ(consoleLinesContaining("defaults.json cannot be read"), 1);
+}
+
 TEST_F(SavedGameTest, DamagedFileGivesNoSavedGameAndIsSetAside) {
     const auto file = dir_ / "data/quorvel/Documents/QUORVELSaveGamePath_classic";
     std::filesystem::create_directories(file.parent_path());

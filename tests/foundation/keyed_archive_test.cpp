@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "FoundationTestSupport.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -72,6 +74,8 @@ TEST_F(KeyedArchiveTest, CrossKindAndMissingReads) {
 }
 
 TEST_F(KeyedArchiveTest, BadBytesAreRejectedWithAReason) {
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    const std::string head = R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":)";
     const std::pair<const char*, std::string> cases[] = {
         {"not JSON", "{\"format\":"},
         {"another format", R"({"format":"other","version":1,"root":"R","entries":{}})"},
@@ -83,6 +87,11 @@ TEST_F(KeyedArchiveTest, BadBytesAreRejectedWithAReason) {
         // Out of range: the int would read as 0 but as a huge float, the float as an infinity.
         {"int beyond 64 bits", R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"int","value":9223372036854775808}}})"},
         {"float beyond float", R"({"format":"quorvel-keyed-archive","version":1,"root":"R","entries":{"k":{"type":"float","value":-6.4e38}}})"},
+        // Nested deep enough to exhaust the stack of a recursive copy or comparison, wherever it is.
+        {"nested format", "{\"format\": " + deep + "}"},
+        {"nested type", head + "{\"k\": {\"type\": " + deep + ", \"value\": 1}}}"},
+        {"nested value", head + "{\"k\": {\"type\": \"int\", \"value\": " + deep + "}}}"},
+        {"nested entries", head + deep + "}"},
     };
     for (const auto& [label, bytes] : cases) {
         SCOPED_TRACE(label);
@@ -101,7 +110,7 @@ TEST_F(KeyedArchiveTest, BadBytesAreRejectedWithAReason) {
     EXPECT_EQ(ends->decodeFloat("f"), -std::numeric_limits<float>::max());
 }
 
-TEST_F(KeyedArchiveTest, FilesAreWrittenAtomicallyAndDamageIsSetAside) {
+TEST_F(KeyedArchiveTest, FilesAreWrittenAtomically) {
     const std::string file = path("QUORVELSaveGamePath_classic");
     std::string error;
     ASSERT_TRUE(KeyedArchive::writeArchive(file, sampleArchive(), &error)) << error;
@@ -113,14 +122,54 @@ TEST_F(KeyedArchiveTest, FilesAreWrittenAtomicallyAndDamageIsSetAside) {
     EXPECT_FALSE(KeyedArchive::readArchive(path("missing")));
     EXPECT_TRUE(Console::lines().empty());  // a missing save is normal, not damage
 
-    writeFile(file, "{\"format\": \"quorvel-keyed-archive\", \"vers");
-    EXPECT_FALSE(KeyedArchive::readArchive(file));
-    EXPECT_EQ(Console::lines().size(), 1u);
-    EXPECT_EQ(consoleLinesContaining("QUORVELSaveGamePath_classic is damaged"), 1);
-    EXPECT_EQ(listing(), "QUORVELSaveGamePath_classic.bad");
-
-    EXPECT_FALSE(KeyedArchive::writeArchive(path("QUORVELSaveGamePath_classic.bad/x"), sampleArchive(), &error));
+    writeFile(path("plain"), "x");
+    EXPECT_FALSE(KeyedArchive::writeArchive(path("plain/x"), sampleArchive(), &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(KeyedArchiveTest, HostileFilesAreSetAsideOrLeftAlone) {
+    const std::string name = "QUORVELSaveGamePath_classic";
+    const std::string file = path(name);
+    const std::string damaged = "KeyedArchive: " + name + " is damaged (";
+    const std::string setAside = ") and was set aside as " + name + ".bad";
+    struct Row {
+        const char* label;
+        std::string content;
+        std::optional<Special> special;
+        std::string line;
+        bool setAside;
+    };
+    std::vector<Row> rows = {
+        {"cut short", "{\"format\": \"quorvel-keyed-archive\", \"vers", {}, damaged + "not JSON" + setAside, true},
+        {"a value nested 50000 deep", "{\"format\": " + std::string(50000, '[') + std::string(50000, ']') + "}", {},
+         damaged + "nested more than 16 levels deep" + setAside, true},
+        {"larger than the limit", std::string(KeyedArchive::kMaxFileBytes + 1, ' '), {},
+         damaged + "larger than 2 MiB" + setAside, true},
+        {"", "", Special::Folder, damaged + "a folder, not a regular file" + setAside, true},
+        {"", "", Special::Fifo, damaged + "a FIFO, not a regular file" + setAside, true},
+        {"", "", Special::LinkToZero, damaged + "a character device, not a regular file" + setAside, true},
+        {"", "", Special::LinkToRandom, damaged + "a character device, not a regular file" + setAside, true},
+        // Unreadable is not damaged: the only copy of the game stays where it is.
+        {"", "", Special::LinkLoop,
+         "KeyedArchive: " + name + " cannot be read (Too many levels of symbolic links); left as it is", false},
+    };
+    if (permissionsStopReads())
+        rows.push_back({"", sampleArchive().data(), Special::NoReadPermission,
+                        "KeyedArchive: " + name + " cannot be read (Permission denied); left as it is", false});
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.special ? specialName(*r.special) : r.label);
+        Console::clear();
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
+        if (r.special) ASSERT_TRUE(makeSpecial(*r.special, file, r.content));
+        else writeFile(file, r.content);
+        const std::string kind = kindAt(file);
+
+        EXPECT_FALSE(KeyedArchive::readArchive(file));
+        EXPECT_EQ(Console::lines(), std::vector<std::string>{r.line});
+        EXPECT_EQ(listing(), r.setAside ? name + ".bad" : name);
+        EXPECT_EQ(kindAt(r.setAside ? file + ".bad" : file), kind);
+        if (!r.special) EXPECT_EQ(readFile(file + ".bad"), r.content);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <cmath>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "FoundationTestSupport.h"
+#include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -96,85 +98,204 @@ TEST_F(UserDefaultsTest, StoredValuesAreNotSharedWithTheCaller) {
     EXPECT_EQ(d.object("dict")->asDictionary()->integer("a"), 1);
 }
 
-TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndReplacedByAnEmptyStore) {
-    const std::pair<const char*, std::string> damages[] = {
-        {"bad JSON", "{\"a\": 1,"},
-        {"not an object", "[1, 2, 3]"},
-        {"binary", std::string("\0\xff\xfe", 3)},
-        {"unreadable (a folder)", ""},
-        // Deep enough to exhaust the stack of a recursive reader.
-        {"nested 100000 deep", "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
-        {"nested one past the limit",
-         "{\"a\": " + std::string(Value::kMaxNesting, '[') + std::string(Value::kMaxNesting, ']') + "}"},
+TEST_F(UserDefaultsTest, HostileFilesAreSetAsideOrLeftAlone) {
+    enum class Kept { SetAside, LeftAlone };
+    struct Row {
+        const char* label;
+        std::string content;  // the file's bytes (for a special kind: what a file kind holds)
+        std::optional<Special> special;
+        std::string line;     // the one console line
+        Kept kept;
+        const char* asideAs = "defaults.json.bad";
     };
-    for (const auto& [label, content] : damages) {
-        SCOPED_TRACE(label);
-        Console::clear();
-        const std::string file = path("defaults.json");
-        std::filesystem::remove_all(file);
-        std::filesystem::remove_all(file + ".bad");
-        if (content.empty()) std::filesystem::create_directory(file);
-        else writeFile(file, content);
-
-        UserDefaults d(file);
-        EXPECT_EQ(Console::lines().size(), 1u);
-        EXPECT_EQ(consoleLinesContaining("defaults.json was damaged and was set aside as defaults.json.bad"), 1);
-        EXPECT_TRUE(std::filesystem::exists(file + ".bad"));
-        if (!content.empty()) EXPECT_EQ(readFile(file + ".bad"), content);
-        EXPECT_TRUE(d.dictionaryRepresentation()->empty());
-
-        d.set("fresh", Value(7));
-        ASSERT_TRUE(d.synchronize());
-        EXPECT_EQ(UserDefaults(file).integer("fresh"), 7);
-    }
-    // At the limit the file is an ordinary store.
+    const std::string damaged = "defaults.json was damaged (";
+    const std::string setAside = ") and was set aside as defaults.json.bad; starting from empty defaults";
+    const std::string unreadable = "defaults.json cannot be read (";
+    // Deep enough to exhaust the stack of a recursive reader, and just past the limit.
+    const std::string deep = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string pastLimit =
+        "{\"a\": " + std::string(Value::kMaxNesting, '[') + std::string(Value::kMaxNesting, ']') + "}";
+    const std::string tooLarge = "{\"a\": \"" + std::string(UserDefaults::kMaxFileBytes, 'x') + "\"}";
+    const Row rows[] = {
+        {"bad JSON", "{\"a\": 1,", {}, damaged + "not JSON" + setAside, Kept::SetAside},
+        {"not an object", "[1, 2, 3]", {}, damaged + "not a JSON object" + setAside, Kept::SetAside},
+        {"binary", std::string("\0\xff\xfe", 3), {}, damaged + "not JSON" + setAside, Kept::SetAside},
+        {"nested 100000 deep", deep, {}, damaged + "nested more than 512 levels deep" + setAside, Kept::SetAside},
+        {"nested one past the limit", pastLimit, {}, damaged + "nested more than 512 levels deep" + setAside,
+         Kept::SetAside},
+        {"larger than the limit", tooLarge, {}, damaged + "larger than 4 MiB" + setAside, Kept::SetAside},
+        {"", "", Special::Folder, damaged + "a folder, not a regular file" + setAside, Kept::SetAside},
+        {"", "", Special::Fifo, damaged + "a FIFO, not a regular file" + setAside, Kept::SetAside},
+        {"", "", Special::LinkToZero, damaged + "a character device, not a regular file" + setAside, Kept::SetAside},
+        {"", "", Special::LinkToRandom, damaged + "a character device, not a regular file" + setAside,
+         Kept::SetAside},
+        // An older set-aside folder is kept whole: the file goes beside it.
+        {"bad JSON, with a folder named defaults.json.bad", "{", {},
+         damaged + "not JSON) and was set aside as defaults.json.bad.1; starting from empty defaults",
+         Kept::SetAside, "defaults.json.bad.1"},
+        // Unreadable is not damaged: nothing is moved, replaced or written over this session.
+        {"", "", Special::LinkLoop, unreadable + "Too many levels of symbolic links" +
+         "); this session runs from defaults in memory and leaves the file as it is", Kept::LeftAlone},
+    };
+    std::vector<Row> table(std::begin(rows), std::end(rows));
+    if (permissionsStopReads())
+        table.push_back({"", R"({"best": 12})", Special::NoReadPermission,
+                         unreadable + "Permission denied); this session runs from defaults in memory and "
+                                      "leaves the file as it is",
+                         Kept::LeftAlone});
     const std::string file = path("defaults.json");
-    std::filesystem::remove_all(file + ".bad");
-    writeFile(file, "{\"a\": " + std::string(Value::kMaxNesting - 1, '[') + std::string(Value::kMaxNesting - 1, ']') + "}");
+    for (const auto& r : table) {
+        SCOPED_TRACE(r.special ? specialName(*r.special) : r.label);
+        Console::clear();
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
+        if (r.asideAs != std::string("defaults.json.bad")) {
+            std::filesystem::create_directory(file + ".bad");
+            writeFile(file + ".bad/older", "kept");
+        }
+        if (r.special) ASSERT_TRUE(makeSpecial(*r.special, file, r.content));
+        else writeFile(file, r.content);
+        const std::string kind = kindAt(file);
+        {
+            UserDefaults d(file);
+            EXPECT_EQ(Console::lines(), std::vector<std::string>{"UserDefaults: " + r.line});
+            EXPECT_TRUE(d.dictionaryRepresentation()->empty());
+            EXPECT_EQ(d.isSessionOnly(), r.kept == Kept::LeftAlone);
+            d.set("fresh", Value(7));
+            EXPECT_EQ(d.synchronize(), r.kept == Kept::SetAside);
+        }  // and the destructor's flush
+        if (r.kept == Kept::SetAside) {
+            EXPECT_EQ(kindAt(path(r.asideAs)), kind);
+            if (kind == "file") EXPECT_EQ(readFile(path(r.asideAs)), r.content);
+            EXPECT_EQ(UserDefaults(file).integer("fresh"), 7);
+        } else {
+            EXPECT_EQ(kindAt(file), kind);
+            EXPECT_EQ(listing(), "defaults.json");
+            if (r.special == Special::NoReadPermission) {
+                ::chmod(file.c_str(), 0644);
+                EXPECT_EQ(readFile(file), r.content);
+            }
+        }
+        if (r.asideAs != std::string("defaults.json.bad")) EXPECT_EQ(readFile(file + ".bad/older"), "kept");
+    }
+    // At the limits the file is an ordinary store.
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
+    writeFile(file, "{\"a\": " + std::string(Value::kMaxNesting - 1, '[') + std::string(Value::kMaxNesting - 1, ']') +
+                        ", \"b\": \"" + std::string(UserDefaults::kMaxFileBytes - 2 * Value::kMaxNesting - 14, 'x') +
+                        "\"}");
+    ASSERT_EQ(std::filesystem::file_size(file), UserDefaults::kMaxFileBytes);
     EXPECT_TRUE(UserDefaults(file).object("a"));
-    EXPECT_FALSE(std::filesystem::exists(file + ".bad"));
+    EXPECT_EQ(listing(), "defaults.json");
 }
 
-TEST_F(UserDefaultsTest, UnsynchronisedWritesReachTheDisk) {
+TEST_F(UserDefaultsTest, SavesAreHandedOverOnceAFrameAndFlushWaits) {
     const std::string file = path("defaults.json");
+    RecordingWriter recorder(RecordingWriter::Mode::WriteThrough);
     auto onDisk = [&](const char* key) -> std::optional<std::int64_t> {
         const auto j = nlohmann::json::parse(readFile(file), nullptr, false);
         if (!j.is_object() || !j.contains(key)) return std::nullopt;
         return j[key].get<std::int64_t>();
     };
+    auto writes = [&] {  // made so far, once the writer is idle
+        recorder.writer.flush();
+        return recorder.count();
+    };
     {
-        UserDefaults d(file);
-        d.set("flushed", Value(1));
-        d.flush();
-        EXPECT_EQ(onDisk("flushed"), 1);
+        UserDefaults d(file, recorder.writer);
+        // Saves asked for during a frame: nothing reaches the writer before the frame ends, and
+        // then one snapshot with the frame's last values.
+        d.set("a", Value(1));
+        EXPECT_TRUE(d.synchronize());
+        d.set("a", Value(2));
+        d.set("b", Value(3));
+        EXPECT_TRUE(d.synchronize());
+        EXPECT_FALSE(d.isDirty());
+        EXPECT_EQ(writes(), 0u);
+        d.tick(10.0);
+        EXPECT_EQ(writes(), 1u);
+        EXPECT_EQ(onDisk("a"), 2);
+        EXPECT_EQ(onDisk("b"), 3);
+        d.tick(10.016);  // nothing new: no write
+        EXPECT_TRUE(d.synchronize());
+        d.tick(10.033);
+        EXPECT_EQ(writes(), 1u);
 
-        // The periodic flush waits until the store has been dirty for more than five seconds.
-        d.set("ticked", Value(2));
+        // Changes nobody asked to save are written once the store has held them for more than
+        // five seconds.
+        d.set("ticked", Value(4));
+        EXPECT_TRUE(d.isDirty());
         d.tick(100.0);
         d.tick(105.0);
-        EXPECT_FALSE(onDisk("ticked"));
+        EXPECT_EQ(writes(), 1u);
         d.tick(105.1);
-        EXPECT_EQ(onDisk("ticked"), 2);
-        EXPECT_FALSE(d.isDirty());
+        EXPECT_EQ(writes(), 2u);
+        EXPECT_EQ(onDisk("ticked"), 4);
 
-        d.set("at exit", Value(3));
+        // flush() does not wait for the frame: the file is up to date when it returns.
+        d.set("flushed", Value(5));
+        EXPECT_TRUE(d.flush());
+        EXPECT_EQ(onDisk("flushed"), 5);
+        EXPECT_TRUE(d.flush());
+        EXPECT_EQ(writes(), 3u);
+
+        // A store opened on the same file reads the saves asked for, though no frame ended.
+        d.set("asked", Value(6));
+        d.synchronize();
+        EXPECT_EQ(UserDefaults(file, recorder.writer).integer("asked"), 6);
+
+        d.set("at exit", Value(7));
     }
-    EXPECT_EQ(onDisk("at exit"), 3);
+    EXPECT_EQ(onDisk("at exit"), 7);
 }
 
-TEST_F(UserDefaultsTest, FailedSaveKeepsTheWritesForTheNextTry) {
+TEST_F(UserDefaultsTest, FailedSaveIsReportedOnceFromTheFrameAndTriedAgain) {
     writeFile(path("folder"), "x");
     UserDefaults d(path("folder/defaults.json"));  // the parent is a file: every write fails
     d.set("k", Value(1));
-    EXPECT_FALSE(d.synchronize());
-    EXPECT_FALSE(d.synchronize());
+    EXPECT_TRUE(d.synchronize());  // asked for; nothing has failed yet
+    d.tick(0.0);
+    BackgroundWriter::shared().flush();
+    // The writer's thread reports nothing itself: the frame thread takes the outcome in.
+    EXPECT_EQ(consoleLinesContaining("UserDefaults: cannot save defaults.json"), 0);
+    d.tick(0.016);
+    EXPECT_EQ(consoleLinesContaining("UserDefaults: cannot save defaults.json: cannot create a temporary file"), 1);
     EXPECT_TRUE(d.isDirty());
-    EXPECT_EQ(consoleLinesContaining("UserDefaults: cannot save defaults.json"), 1);
+    EXPECT_FALSE(d.synchronize());
+    EXPECT_FALSE(d.flush());
+    EXPECT_FALSE(d.flush());
+    EXPECT_EQ(consoleLinesContaining("UserDefaults: cannot save"), 1);
 
     std::filesystem::remove(path("folder"));
     std::filesystem::create_directory(path("folder"));
+    EXPECT_TRUE(d.flush());
     EXPECT_TRUE(d.synchronize());
     EXPECT_EQ(UserDefaults(path("folder/defaults.json")).integer("k"), 1);
+    EXPECT_EQ(consoleLinesContaining("UserDefaults: cannot save"), 1);
+}
+
+TEST(BackgroundWriterTest, WritesInOrderAndAWaitingWriteOfTheSameFileIsReplaced) {
+    RecordingWriter recorder(RecordingWriter::Mode::HoldFirst);
+    const auto t1 = recorder.writer.write("a", "a1");
+    recorder.waitUntilHeld();  // a1 is being written; what follows waits
+    recorder.writer.write("a", "a2");
+    const auto t3 = recorder.writer.write("a", "a3");  // replaces a2, the last in the queue
+    recorder.writer.write("b", "b1");
+    recorder.writer.write("a", "a4");                  // b1 is in between: a4 waits behind it
+    const auto t5 = recorder.writer.write("a", "a5");  // replaces a4
+    const auto t6 = recorder.writer.write("refused", "r1");
+    EXPECT_EQ(recorder.writer.lastFinished("a").ticket, 0u);
+    recorder.release();
+    recorder.writer.flush();
+
+    EXPECT_EQ(recorder.writes(), (std::vector<std::string>{"a:a1", "a:a3", "b:b1", "a:a5", "refused:r1"}));
+    const auto a = recorder.writer.lastFinished("a");
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.ticket, t5);
+    EXPECT_GT(t5, t3);
+    EXPECT_GT(t3, t1);
+    const auto refused = recorder.writer.lastFinished("refused");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.ticket, t6);
+    EXPECT_EQ(refused.error, "refused by the test");
 }
 
 TEST_F(UserDefaultsTest, StandardStoreFollowsTheDataRoot) {

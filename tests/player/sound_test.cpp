@@ -235,7 +235,7 @@ TEST_F(PlayerTest, RelaunchWithMusicOffMutesOnFirstUse) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     UserDefaults::standard().set(kQVLMusicStateKey, false);
     UserDefaults::standard().set(kQVLSoundStateKey, false);
-    UserDefaults::standard().synchronize();
+    UserDefaults::standard().flush();  // on disk for the child
     const std::string root = dir_.string();
     EXPECT_EXIT(
         {

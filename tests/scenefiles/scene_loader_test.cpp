@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SceneTestSupport.h"
+#include "support/Scratch.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/SKCropNode.h"
 #include "platform/scene/SKEmitterNode.h"
@@ -164,13 +165,19 @@ TEST_F(SceneLoaderTest, MissingDamagedOrWrongRootGivesNoneAndOneLine) {
         const char* name;
         const char* fragment;
     };
+    // User data nested deep enough to exhaust the stack of its recursive mapping to values.
+    const auto scratch = makeScratchFolder("qv-scenes");
+    writeFile(scratch / "Deep.json", R"({"name": "root", "userData": {"k": )" + std::string(100000, '[') +
+                                         std::string(100000, ']') + "}}");
+    Resources::setRoots({scratch.string(), std::string(QV_TEST_DATA) + "/scenes"});
     for (const Case& c : {Case{"NoSuchScene.sks", "no scene file"}, Case{"Damaged.sks", "not valid JSON"},
-                          Case{"Leaves.sks", "not a scene"}}) {
+                          Case{"Leaves.sks", "not a scene"}, Case{"Deep.sks", "is nested more than 512 levels deep"}}) {
         Console::clear();
         EXPECT_FALSE(SceneLoader::loadScene(c.name)) << c.name;
         EXPECT_EQ(Console::lines().size(), 1u) << c.name << "\n" << allLines();
         EXPECT_EQ(linesWith(c.fragment), 1u) << c.name << "\n" << allLines();
     }
+    removeScratchFolder(scratch);
     // A plain root is fine for loadNode.
     Console::clear();
     auto leaves = SceneLoader::loadNode("Leaves.sks");

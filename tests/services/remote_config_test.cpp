@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
@@ -121,12 +123,18 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepTheValues) {
     };
     // Deep enough to exhaust the stack of a recursive reader.
     const std::string deep = "{\"k\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string large = "{\"k\": \"" + std::string(RemoteConfig::kMaxDocumentBytes, 'x') + "\"}";
+    ASSERT_EQ(::mkfifo(path("pipe.json").c_str(), 0644), 0);
     const Case cases[] = {
         {"no source", "", nullptr, "no remote-configuration source"},
         {"missing file", path("none.json"), nullptr, "cannot read"},
         {"broken JSON", path("bad.json"), "{\"k\": ", "not JSON"},
         {"not an object", path("list.json"), "[1, 2]", "not a JSON object"},
         {"nested too deep", path("deep.json"), deep.c_str(), "nested more than 512 levels deep"},
+        // Refused before a byte is read: a source that would block, never end or fill the memory.
+        {"a FIFO", path("pipe.json"), nullptr, "a FIFO, not a regular file"},
+        {"a device", "/dev/zero", nullptr, "a character device, not a regular file"},
+        {"too large", path("large.json"), large.c_str(), "larger than 4 MiB"},
         {"plain http elsewhere", "http://192.0.2.1/config.json", nullptr, "only to this machine"},
         {"plain http, loopback look-alike", "http://127.0.0.1.example/c.json", nullptr, "only to this machine"},
     };

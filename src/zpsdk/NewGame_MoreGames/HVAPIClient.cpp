@@ -11,6 +11,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Paths.h"
 
@@ -67,9 +68,7 @@ std::string queryValue(const std::string& text) {
 
 DictionaryPtr parseLookupReply(const Http::Response& response) {
     if (!response.error.empty() || response.body.empty()) return nullptr;
-    const auto json = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded() || !json.is_object() || !Value::nestingWithin(json)) return nullptr;
-    return Dictionary::fromJson(json);
+    return JsonReader::parseDictionary(response.body);
 }
 
 // The name the transfer would suggest for the file: the address's last path component.
