@@ -1,6 +1,7 @@
 // Analytics: the event logger. Each event becomes one JSON line {"time", "name", "params"}
 // appended to "analytics.jsonl" in the game's state folder ($XDG_STATE_HOME/quorvel, or below the
-// data folder given on the command line). Tests turn on the in-memory recorder and read the
+// data folder given on the command line), which is kept open and under a size limit (the older
+// part moves to "analytics.jsonl.1"). Tests turn on the in-memory recorder and read the
 // events back without touching the file.
 #pragma once
 
