@@ -53,7 +53,7 @@ bool parseInt(const std::string& s, int& out) {
 
 std::string AppOptions::usage() {
     return "usage: quorvel [--headless --script FILE --data DIR [--out DIR]] [--device TEXT] "
-           "[--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step SECONDS]";
+           "[--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step SECONDS] [--dev FILE]";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -79,6 +79,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
             if (!value(o.outDir)) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(o.sceneName)) return std::nullopt;
+        } else if (a == "--dev") {
+            if (!value(o.devSettings)) return std::nullopt;
         } else if (a == "--device") {
             if (!value(v)) return std::nullopt;
             if (!DeviceProfile::parse(v)) {

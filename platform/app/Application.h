@@ -43,9 +43,11 @@ struct AppOptions {
     std::optional<std::string> machine;
     std::optional<double> windowZoom;           // window pixels per point
     double fixedStep = 0;     // seconds per frame; 0: real time
+    std::string devSettings;  // the development switches' file (DevSettings); empty: none
 
     // quorvel [--headless --script FILE --data DIR [--out DIR]] [--device TEXT]
     //         [--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step S]
+    //         [--dev FILE]
     // None, with the reason in error, when an option is unknown or its value is bad.
     static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();

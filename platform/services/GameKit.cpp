@@ -12,8 +12,8 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
+#include "platform/services/DevSettings.h"
 
 using json = nlohmann::json;
 
@@ -155,7 +155,7 @@ void GKLocalPlayer::setAuthenticateHandler(AuthenticateHandler handler) {
     handler_ = std::move(handler);
     if (authenticated_ || !handler_) return;
     ++attempts_;
-    const bool forcedFailure = UserDefaults::standard().boolean(GameKit::kDebugSignInFailsKey);
+    const bool forcedFailure = DevSettings::boolean(GameKit::kDebugSignInFailsKey);
     const GameKit::SignIn outcome = forcedFailure ? GameKit::SignIn::Fail : state().settings.signIn;
     answer([this, outcome] {
         switch (outcome) {

@@ -12,7 +12,7 @@
 // A store file that cannot be read is set aside (one console line) and the service starts empty.
 //
 // Sign-in succeeds or fails by GameKit::settings().signIn, and always fails while the
-// user-defaults Boolean "kGameKitDebugSignInFails" is true. The service answers on its own
+// development switch (DevSettings) "kGameKitDebugSignInFails" is on. The service answers on its own
 // thread, which here means: every answer (sign-in outcome, loads, report and reset completions,
 // banner completions) is handed to the main queue and runs at its next drain.
 //

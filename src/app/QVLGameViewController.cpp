@@ -124,9 +124,10 @@ void QVLGameViewController::presentMainScene(const std::shared_ptr<SKScene>& sce
                                              std::optional<SKTransition> transition) {
     if (!scene) return;
     scene->setScaleMode(SKSceneScaleMode::AspectFill);
-    const DisplayType type = Display::currentType();
-    const bool tall = type == DisplayType::iphoneX || type == DisplayType::iphoneXSMax;
-    const CGFloat longSide = tall ? 1248 : 1024, shortSide = 768;
+    // The long side by the same rule as the design size the conversions use, not by the device
+    // class: on an elongated phone of no listed class (390 x 844) the banners and the scroll view
+    // would otherwise be laid out against a canvas that is not the scene's.
+    const CGFloat longSide = Display::isElongated() ? 1248 : 1024, shortSide = 768;
     const CGSize stored = scene->size();
     scene->setSize(stored.width > stored.height ? CGSize{longSide, shortSide} : CGSize{shortSide, longSide});
     if (transition) view.presentScene(scene, *transition);

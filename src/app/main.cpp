@@ -12,6 +12,7 @@
 #include "platform/app/AudioEngine.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/DevSettings.h"
 
 const char* quorvelVersion();
 
@@ -33,6 +34,13 @@ int main(int argc, char** argv) {
     const auto options = AppOptions::parse(args, error);
     if (!options) {
         std::fprintf(stderr, "quorvel: %s\n%s\n", error.c_str(), AppOptions::usage().c_str());
+        return 2;
+    }
+    // The development switches come only from a file a developer names; normal play has none.
+    const bool devLoaded = options->devSettings.empty() ? DevSettings::loadFromEnvironment(&error)
+                                                        : DevSettings::load(options->devSettings, &error);
+    if (!devLoaded) {
+        std::fprintf(stderr, "quorvel: development settings: %s\n", error.c_str());
         return 2;
     }
     registerGameClasses();

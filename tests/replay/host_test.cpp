@@ -34,7 +34,7 @@ protected:
         FrameClock::reset(0);
         searchResourcesFirst(std::string(QV_TEST_DATA) + "/replay");
         registerGameClasses();
-        ZPRewarded::shared().setVideoReadyOverride(false);
+        AdClientSettings::setRewardedFill(false);
         Analytics::setRecording(true);
         Analytics::clearRecorded();
     }
@@ -42,7 +42,7 @@ protected:
         host_.reset();
         view_.reset();
         Analytics::setRecording(false);
-        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
         closeScratchWorld();
     }
 

@@ -17,6 +17,7 @@
 #include "player/QVLUserSetting.h"
 #include "social/QVLGlobalFeature.h"
 #include "support/LaunchWorld.h"
+#include "zpsdk/Display.h"
 #include "zpsdk/PWWebviewController.h"
 #include "zpsdk/ZPButton.h"
 
@@ -94,7 +95,9 @@ TEST_F(GameViewControllerTest, ViewDidLoadSetsUpTheGameAndPresentsTheMainScene) 
     EXPECT_EQ(lines.front(), version);
 }
 
-TEST_F(GameViewControllerTest, MainSceneSizeFollowsTheTallPhonesAndTheFilesOrientation) {
+// The scene is as long as the design canvas that the banners and the scroll view convert with:
+// elongated phones get 1248 whatever their class, the others 1024.
+TEST_F(GameViewControllerTest, MainSceneSizeFollowsTheElongatedPhonesAndTheFilesOrientation) {
     struct Case {
         const char* device;
         CGSize stored;
@@ -102,6 +105,8 @@ TEST_F(GameViewControllerTest, MainSceneSizeFollowsTheTallPhonesAndTheFilesOrien
     };
     const Case cases[] = {
         {"375x812@3", {768, 1024}, {768, 1248}}, {"414x896@3", {768, 1024}, {768, 1248}},
+        {"390x844@3 phone", {768, 1024}, {768, 1248}}, {"428x926@3 phone", {768, 1024}, {768, 1248}},
+        {"450x812@3 phone", {768, 1024}, {768, 1024}},  // the tall class's length, not its shape
         {"375x667@2", {768, 1024}, {768, 1024}}, {"pad", {768, 1024}, {768, 1024}},
         {"375x667@2", {1024, 768}, {1024, 768}}, {"375x812@3", {1000, 700}, {1248, 768}},
         {"375x812@3 landscape", {768, 1024}, {768, 1248}},
@@ -114,6 +119,8 @@ TEST_F(GameViewControllerTest, MainSceneSizeFollowsTheTallPhonesAndTheFilesOrien
         QVLGameViewController::presentMainScene(scene, view, QVLGameViewController::sharedSceneTransition());
         EXPECT_EQ(view.scene(), scene);
         EXPECT_EQ(scene->size(), c.presented);
+        const CGSize design = Display::designSize();
+        EXPECT_EQ(std::max(c.presented.width, c.presented.height), std::max(design.width, design.height));
         view.presentScene(nullptr);
     }
 }

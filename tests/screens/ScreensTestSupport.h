@@ -77,7 +77,7 @@ protected:
         QVLScreenServices::install(services_);
         QVLMainScene::resetLaunchStateForTesting();
         QVLLeavesNode::resetSharedForTesting();
-        ZPRewarded::shared().setVideoReadyOverride(false);
+        AdClientSettings::setRewardedFill(false);
         MainQueue::main().clear();
     }
     void TearDown() override {
@@ -85,7 +85,7 @@ protected:
         scene_.reset();
         HVNewGameNode::builder = nullptr;
         MainQueue::main().clear();
-        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
         QVLScreenServices::install(nullptr);
         QVLLeavesNode::resetSharedForTesting();
         Analytics::setRecording(false);

@@ -60,6 +60,7 @@ TEST_F(UserProfileTest, ThePlayersProfileComesFromThePlatformProfile) {
 }
 
 TEST_F(UserProfileTest, SaveWritesEachDataEntryThenTheFacebookId) {
+    signInToCloud("u7");
     auto profile = std::make_shared<UserProfile>();
     profile->firebase_id = "u7";
     profile->fb_id = "100";
@@ -154,7 +155,7 @@ TEST_F(UserProfileTest, LoginThroughThePlayerDataMergesWithTheRecord) {
         SCOPED_TRACE(c.what);
         manager().logOut();
         const std::string uid = uidOf("100");
-        db().reference().child("users").setValue(Value());
+        db().serviceReference().child("users").setValue(Value());
         if (c.recordExists) putRecord(uid, "100", c.cloudClassic, 1);
         auto data = std::make_shared<QVLUserData>();
         manager().setDelegate(data);

@@ -36,11 +36,11 @@ public:
         Http::setEnabled(false);
         config_.setDefaults(remoteDefaults);
         QVLFirebaseConfig::setConfig(&config_);
-        ZPRewarded::shared().setVideoReadyOverride(videoReady);
+        AdClientSettings::setRewardedFill(videoReady);
         registerGameClasses();
     }
     ~LaunchWorld() {
-        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
         QVLFirebaseConfig::setConfig(nullptr);
         MainQueue::main().clear();
         DeviceProfile::current() = savedDevice_;
