@@ -71,10 +71,10 @@ struct ModePlay {
     QVLGameMode mode;
     double x, y;
 };
-constexpr std::array<ModePlay, 4> kModes{{{QVLGameMode::classic, 0, 196},
-                                          {QVLGameMode::relax, 0, 80},
-                                          {QVLGameMode::tetris, 0, -36},
-                                          {QVLGameMode::match3, 0, -152}}};
+constexpr std::array<ModePlay, 4> kModes{{{QVLGameMode::classic, 0, 234},
+                                          {QVLGameMode::relax, 0, 124},
+                                          {QVLGameMode::tetris, 0, 14},
+                                          {QVLGameMode::match3, 0, -96}}};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
