@@ -479,7 +479,7 @@ bool runSession(const Options& opt, const std::function<void(const Session&)>& r
             s.tap({-228, 452});  // Home
             s.wait(3.0);
             s.shot("08-home.png");
-            s.tap({0, -398});  // home settings
+            s.tap({0, -298});  // home settings
             s.wait(3.0);
             s.tap({228, 452});  // Close
             s.wait(3.0);

@@ -5,11 +5,10 @@
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporter.h"
 #include "ScenesAndNodes/QVLLeavesNode.h"
 #include "platform/foundation/Console.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/SKScene.h"
+#include "platform/services/AdClients.h"
 #include "zpsdk/Display.h"
-#include "zpsdk/ZPAds/ZPRewarded.h"
 #include "zpsdk/ZPButton.h"
 
 namespace {
@@ -70,27 +69,33 @@ void QVLGameSupporterGallery::setUpPage() {
                                           });
         });
     }
-    setUpToggle("//toggleReady", ZPRewarded::kDebugVideoReadyKey, false);
-    setUpToggle("//toggleReward", ZPRewarded::kDebugVideoRewardedKey, true);
-    setUpToggle("//toggleFails", ZPRewarded::kDebugPresentFailsKey, false);
+    // The stand-in ad clients' own controls, for this run only: the page starts from the
+    // development settings and writes nothing anywhere.
+    AdClientSettings::setRewardedFill(std::nullopt);
+    AdClientSettings::setRewardedPaysOverride(std::nullopt);
+    AdClientSettings::setRewardedPresentFailsOverride(std::nullopt);
+    setUpToggle(
+        "//toggleReady", "video ready",
+        [] { return AdClientSettings::loadOutcome(AdNetworkId::AdMob, AdFormat::RewardedVideo).fills; },
+        [](bool on) { AdClientSettings::setRewardedFill(on); });
+    setUpToggle("//toggleReward", "video pays", [] { return AdClientSettings::rewardedPays(); },
+                [](bool on) { AdClientSettings::setRewardedPaysOverride(on); });
+    setUpToggle("//toggleFails", "presenting fails", [] { return AdClientSettings::rewardedPresentFails(); },
+                [](bool on) { AdClientSettings::setRewardedPresentFailsOverride(on); });
 }
 
-void QVLGameSupporterGallery::setUpToggle(const char* nodeName, const char* settingKey, bool defaultOn) {
+void QVLGameSupporterGallery::setUpToggle(const char* nodeName, const char* caption, std::function<bool()> read,
+                                          std::function<void(bool)> write) {
     auto button = std::dynamic_pointer_cast<ZPButton>(scene()->childNode(nodeName));
     if (!button) return;
-    UserDefaults& store = UserDefaults::standard();
-    const bool on = store.object(settingKey) ? store.boolean(settingKey) : defaultOn;
-    button->setState(on, "");
+    button->setState(read(), "");
     std::weak_ptr<ZPButton> weakButton = button;
-    const std::string key = settingKey;
-    button->setUpWithHoverKey("hoverName", [weakButton, key, defaultOn] {
+    button->setUpWithHoverKey("hoverName", [weakButton, what = std::string(caption), read, write] {
         auto b = weakButton.lock();
         if (!b) return;
-        UserDefaults& defaults = UserDefaults::standard();
-        const bool now = !(defaults.object(key) ? defaults.boolean(key) : defaultOn);
-        defaults.set(key, Value(now));
-        defaults.synchronize();
+        const bool now = !read();
+        write(now);
         b->setState(now, "");
-        Console::line("popup gallery: " + key + " " + (now ? "on" : "off"));
+        Console::line("popup gallery: " + what + " " + (now ? "on" : "off"));
     });
 }

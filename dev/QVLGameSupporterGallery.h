@@ -5,12 +5,13 @@
 //
 // Nodes it reads (a missing one leaves its part out): "//open_<raw value>" for each kind (a
 // sprite made a button that asks for that popup), "//toggleReady", "//toggleReward" and
-// "//toggleFails" (on/off buttons over the rewarded-video settings: a video is ready, a watched
-// video pays its reward, presenting fails), "//galleryStatus" (a label with the last answer) and
+// "//toggleFails" (on/off buttons over the stand-in ad clients' rewarded-video controls, for
+// the run only: a video is ready, a watched video pays its reward, presenting fails), "//galleryStatus" (a label with the last answer) and
 // "//leavesNode" (a leaves node). Each answer is also one console line
 // "popup gallery: <raw value> ended with <result>".
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/scene/SKLabelNode.h"
@@ -34,7 +35,8 @@ public:
 
 private:
     void setUpPage();
-    void setUpToggle(const char* nodeName, const char* settingKey, bool defaultOn);
+    void setUpToggle(const char* nodeName, const char* caption, std::function<bool()> read,
+                     std::function<void(bool)> write);
 
     bool pageReady_ = false;
     std::shared_ptr<QVLGameSupporter> layer_;

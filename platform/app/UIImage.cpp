@@ -5,10 +5,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include <csetjmp>
+#include <cstdio>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <jpeglib.h>
+#include <png.h>
 
+#include "platform/app/GifDecoder.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Console.h"
 
 UIImage::UIImage(int w, int h, std::vector<std::uint8_t> rgba, double scale,
                  UIImageOrientation orientation)
@@ -106,11 +113,80 @@ std::optional<std::string> UIImage::pngData() const {
     return png;
 }
 
-std::optional<UIImage> UIImage::fromData(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream) return std::nullopt;
-    SDL_Surface* decoded = IMG_Load_RW(stream, 1);
+namespace {
+
+// ---- Sizes from the headers, by the formats' own libraries (errors end in a long jump, so
+// these functions hold nothing that needs destroying) -------------------------------------------
+
+struct PngSource {
+    const unsigned char* bytes;
+    size_t size, offset;
+};
+
+void readPng(png_structp png, png_bytep into, png_size_t length) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->offset) png_error(png, "truncated");
+    std::memcpy(into, source->bytes + source->offset, length);
+    source->offset += length;
+}
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onPngWarning(png_structp, png_const_charp) {}
+
+bool pngSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
+    volatile bool ok = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        // No limit of libpng's own: the budget below says what is too large.
+        png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+        png_set_read_fn(png, &source, readPng);
+        png_read_info(png, info);
+        w = png_get_image_width(png, info);
+        h = png_get_image_height(png, info);
+        ok = true;
+    }
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return ok;
+}
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void onJpegError(j_common_ptr jpeg) { std::longjmp(reinterpret_cast<JpegErrors*>(jpeg->err)->jump, 1); }
+void onJpegMessage(j_common_ptr) {}
+
+bool jpegSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h) {
+    jpeg_decompress_struct jpeg{};
+    JpegErrors errors{};
+    jpeg.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = onJpegError;
+    errors.manager.output_message = onJpegMessage;
+    volatile bool ok = false;
+    if (setjmp(errors.jump) == 0) {
+        jpeg_create_decompress(&jpeg);
+        jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+        if (jpeg_read_header(&jpeg, TRUE) == JPEG_HEADER_OK) {
+            w = jpeg.image_width;
+            h = jpeg.image_height;
+            ok = true;
+        }
+    }
+    jpeg_destroy_decompress(&jpeg);
+    return ok;
+}
+
+void reportTooLarge(std::string_view origin, const std::string& why) {
+    Console::line("UIImage: " + (origin.empty() ? std::string("a picture") : std::string(origin)) +
+                  " is not decoded: " + why);
+}
+
+std::optional<UIImage> decodeWithSdl(SDL_RWops* stream, const char* type) {
+    SDL_Surface* decoded = IMG_LoadTyped_RW(stream, 0, type);
     if (!decoded) return std::nullopt;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
@@ -124,5 +200,38 @@ std::optional<UIImage> UIImage::fromData(std::string_view bytes) {
     SDL_FreeSurface(rgba);
     UIImage image(w, h, std::move(pixels));
     if (!image.hasBitmap()) return std::nullopt;
+    return image;
+}
+
+}  // namespace
+
+std::optional<UIImage> UIImage::fromData(std::string_view bytes, std::string_view origin, std::size_t maxPixels) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!stream) return std::nullopt;
+    std::optional<UIImage> image;
+    std::uint32_t w = 0, h = 0;
+    const auto fits = [&] {
+        if (static_cast<unsigned long long>(w) * h <= maxPixels) return true;
+        reportTooLarge(origin, std::to_string(w) + " x " + std::to_string(h) + " pixels is more than the " +
+                                   std::to_string(maxPixels) + " a picture may have");
+        return false;
+    };
+    // Only formats whose size can be read before decoding are taken, each by its own decoder.
+    if (IMG_isPNG(stream)) {
+        if (pngSize(bytes, w, h) && fits()) image = decodeWithSdl(stream, "PNG");
+    } else if (IMG_isJPG(stream)) {
+        if (jpegSize(bytes, w, h) && fits()) image = decodeWithSdl(stream, "JPG");
+    } else if (IMG_isGIF(stream)) {
+        GifDecoder::Limits limits;
+        limits.maxFramePixels = maxPixels;
+        auto gif = GifDecoder::decode(bytes, limits, nullptr, 1);
+        if (gif.failure == GifDecoder::Failure::FrameTooLarge)
+            reportTooLarge(origin, gif.message);
+        else if (gif.animation)
+            image = UIImage(gif.animation->width, gif.animation->height, std::move(gif.animation->frames.front()));
+    }
+    SDL_RWclose(stream);
+    if (image && !image->hasBitmap()) image.reset();
     return image;
 }

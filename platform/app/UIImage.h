@@ -3,6 +3,7 @@
 // it; it is a value (copying copies the pixels).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ enum class UIImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored,
 
 class UIImage {
 public:
+    // The most pixels a picture from outside (a download, a file) may have: judged from its header
+    // before it is decoded. 4096 x 4096, far above any icon or avatar.
+    static constexpr std::size_t kMaxOutsidePixels = std::size_t{4096} * 4096;
+
     UIImage() = default;  // no bitmap
     // rgba holds pixelWidth * pixelHeight * 4 bytes; anything else leaves the image without one.
     UIImage(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1,
@@ -43,9 +48,12 @@ public:
     bool writePNG(const std::string& path) const;
     // The stored bitmap encoded as PNG bytes; none without a bitmap or when encoding fails.
     std::optional<std::string> pngData() const;
-    // An image decoded from the bytes of a picture file (PNG, JPEG, GIF's first frame, ...), at
-    // scale 1; none when the bytes are not a picture.
-    static std::optional<UIImage> fromData(std::string_view bytes);
+    // An image decoded from the bytes of a PNG, JPEG or GIF file (its first frame, composed), at
+    // scale 1; none when the bytes are none of these. The size is read from the header first: a
+    // picture of more than maxPixels is not decoded, and one console line names it (by `origin`,
+    // the file or the address without its query, when given) with its size. Any thread.
+    static std::optional<UIImage> fromData(std::string_view bytes, std::string_view origin = {},
+                                           std::size_t maxPixels = kMaxOutsidePixels);
 
 private:
     int pixelWidth_ = 0, pixelHeight_ = 0;

@@ -74,7 +74,7 @@ std::string notRegular(mode_t mode) {
 
 namespace AtomicFile {
 
-bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error, unsigned mode) {
     auto fail = [&](std::string text) {
         if (error) *error = std::move(text);
         return false;
@@ -98,8 +98,8 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
         ::unlink(temp.c_str());
         return fail(reason(what, path, err));
     };
-    // mkstemp makes the file private; a saved file gets the usual mode.
-    ::fchmod(fd, 0644);
+    // mkstemp makes the file private; a saved file gets the mode asked for.
+    ::fchmod(fd, static_cast<mode_t>(mode));
     if (!writeAll(fd, bytes)) return abandon("cannot write");
     reached("written", path);
     if (::fsync(fd) != 0) return abandon("cannot flush");

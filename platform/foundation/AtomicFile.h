@@ -18,8 +18,10 @@
 namespace AtomicFile {
 
 // False with a one-line reason in error when any step fails; the old file is then untouched and
-// no temporary file is left behind. The parent folder must exist.
-bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// no temporary file is left behind. The parent folder must exist. mode: the new file's
+// permissions (0600: its user alone may read it, from the first byte on).
+bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                     unsigned mode = 0644);
 bool writeAtomically(const std::string& path, const Data& bytes, std::string* error = nullptr);
 
 // What a read found at the path.

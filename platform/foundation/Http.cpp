@@ -1,24 +1,26 @@
 #include "platform/foundation/Http.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
+#include <algorithm>
 #include <atomic>
-#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <curl/curl.h>
 
+#include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/foundation/Url.h"
 
 namespace {
 
 std::atomic<bool> gEnabled{true};
-constexpr const char* kOnlyWebUrls = "only http and https URLs are fetched";
+constexpr const char* kFetchRule = "only https, or plain http to this machine, is fetched";
+constexpr int kMaxRedirects = 5;
 
 struct Request {
     std::string url;
@@ -28,13 +30,14 @@ struct Request {
     MainQueue* queue;  // null: the completion runs on the worker thread
 };
 
-bool isWebUrl(const std::string& url) {
-    std::string scheme;
-    for (char c : url) {
-        if (c == ':') break;
-        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return (scheme == "http" || scheme == "https") && url.compare(scheme.size(), 3, "://") == 0;
+// The one rule of every request and every redirect hop. A refused address is reported on the
+// console in one line, printed without its query; the reason is the response's error.
+std::optional<std::string> refusal(const std::string& url, const char* what) {
+    const auto parsed = Url::parse(url);
+    if (parsed && parsed->isFetchable()) return std::nullopt;
+    std::string why = std::string("refused ") + what + Url::printable(url) + ": " + kFetchRule;
+    Console::line("Http: " + why);
+    return why;
 }
 
 struct Transfer {
@@ -58,25 +61,17 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;
 }
 
-HttpResponse perform(const Request& r, const std::atomic<bool>& stopping) {
+// One transfer of the address, no redirect followed; `next` gets the address a redirect answer
+// points to.
+HttpResponse transferOnce(CURL* curl, const std::string& url, curl_slist* headers, long timeoutMs,
+                      const std::atomic<bool>& stopping, std::string& next) {
     HttpResponse out;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        out.error = "cannot start a request";
-        return out;
-    }
     Transfer transfer;
     transfer.stopping = &stopping;
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = nullptr;
-    for (const auto& [k, v] : r.headers) headers = curl_slist_append(headers, (k + ": " + v).c_str());
-
-    const long timeoutMs = std::isfinite(r.timeout) && r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 30000;
-    curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
@@ -88,14 +83,52 @@ HttpResponse perform(const Request& r, const std::atomic<bool>& stopping) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
 
+    next.clear();
     const CURLcode rc = curl_easy_perform(curl);
     if (rc == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
         out.body = std::move(transfer.body);
+        char* location = nullptr;
+        if (out.status >= 300 && out.status < 400 &&
+            curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            next = location;
     } else if (transfer.tooLarge) {
         out.error = "response larger than the limit";
     } else {
         out.error = errorText[0] ? errorText : curl_easy_strerror(rc);
+    }
+    return out;
+}
+
+// The request with its redirects, each hop checked against the rule; the timeout covers them all.
+HttpResponse perform(const Request& r, const std::atomic<bool>& stopping) {
+    CURL* curl = curl_easy_init();
+    if (!curl) return HttpResponse{0, "", "cannot start a request"};
+    curl_slist* headers = nullptr;
+    for (const auto& [k, v] : r.headers) headers = curl_slist_append(headers, (k + ": " + v).c_str());
+
+    using Clock = std::chrono::steady_clock;
+    const double seconds = std::isfinite(r.timeout) && r.timeout > 0 ? std::min(r.timeout, 86400.0) : 30.0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    HttpResponse out;
+    std::string url = r.url, next;
+    for (int hop = 0;; ++hop) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            out = HttpResponse{0, "", "timed out after " + std::to_string(hop) + " redirects"};
+            break;
+        }
+        out = transferOnce(curl, url, headers, static_cast<long>(left), stopping, next);
+        if (next.empty()) break;
+        if (hop == kMaxRedirects) {
+            out = HttpResponse{0, "", "more than " + std::to_string(kMaxRedirects) + " redirects"};
+            break;
+        }
+        if (auto why = refusal(next, "the redirect to ")) {
+            out = HttpResponse{0, "", std::move(*why)};
+            break;
+        }
+        url = std::move(next);
     }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
@@ -136,9 +169,13 @@ private:
                 r = std::move(pending_.front());
                 pending_.pop_front();
             }
-            HttpResponse response = !gEnabled          ? HttpResponse{0, "", "network disabled"}
-                                    : !isWebUrl(r.url) ? HttpResponse{0, "", kOnlyWebUrls}
-                                                       : perform(r, stopping_);
+            HttpResponse response;
+            if (!gEnabled)
+                response.error = "network disabled";
+            else if (auto why = refusal(r.url, ""))
+                response.error = std::move(*why);
+            else
+                response = perform(r, stopping_);
             if (r.queue) {
                 r.queue->asyncFromAnyThread(
                     [done = std::move(r.completion), response = std::move(response)] { done(response); });
@@ -176,7 +213,6 @@ void get(const std::string& url, const Headers& headers, double timeoutSeconds, 
         queue->async([done = std::move(completion), why] { done(HttpResponse{0, "", why}); });
     };
     if (!gEnabled) return failLater("network disabled");
-    if (!isWebUrl(url)) return failLater(kOnlyWebUrls);
     worker().submit(Request{url, headers, timeoutSeconds, std::move(completion), queue});
 }
 
@@ -195,24 +231,8 @@ std::string Response::errorText() const {
 }
 
 bool isLoopbackUrl(const std::string& url) {
-    CURLU* u = curl_url();
-    if (!u) return false;
-    char* host = nullptr;
-    bool loopback = false;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
-        std::string h = host;
-        for (auto& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
-        in_addr v4{};
-        in6_addr v6{};
-        if (h == "localhost") loopback = true;
-        else if (inet_pton(AF_INET, h.c_str(), &v4) == 1) loopback = (ntohl(v4.s_addr) >> 24) == 127;
-        else if (inet_pton(AF_INET6, h.c_str(), &v6) == 1) loopback = IN6_IS_ADDR_LOOPBACK(&v6);
-    }
-    curl_free(host);
-    curl_url_cleanup(u);
-    return loopback;
+    const auto parsed = Url::parse(url);
+    return parsed && parsed->isLoopback();
 }
 
 void setEnabled(bool enabled) { gEnabled = enabled; }

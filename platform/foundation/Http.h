@@ -2,6 +2,10 @@
 // Requests run one at a time on a worker thread; get()'s completion runs on the main thread,
 // handed over through the main queue, never inside get() itself. Hermetic runs turn the network
 // off: every request then fails at the next drain with "network disabled".
+//
+// One rule holds for every request and every redirect hop (at most five are followed): https,
+// or plain http to this machine. Anything else is refused with one console line that names the
+// address without its query; the response's error says the same.
 #pragma once
 
 #include <functional>
@@ -27,7 +31,6 @@ using Completion = std::function<void(const Response&)>;
 
 inline constexpr size_t kMaxBodyBytes = 16u << 20;
 
-// Only http:// and https:// URLs are fetched; anything else fails with an error.
 // queue: where the completion runs (null: MainQueue::main()).
 void get(const std::string& url, const Headers& headers, double timeoutSeconds, Completion completion,
          MainQueue* queue = nullptr);

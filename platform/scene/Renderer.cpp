@@ -479,7 +479,7 @@ struct Renderer::Impl {
     void stencil(StencilOp op, int level);
     void noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1);
     size_t firstVisibleCommand();
-    void execute(int w, int h, UIColor clear, bool clearFirst);
+    void execute(int w, int h, UIColor clear, bool clearFirst, Renderer::Origin origin);
 };
 
 Renderer::Impl::Impl() {
@@ -911,19 +911,24 @@ void Renderer::Impl::build(SKNode& root) {
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
-void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
+void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst, Renderer::Origin origin) {
     drawCalls = 0;
-    glViewport(0, 0, w, h);
+    glViewport(origin.x, origin.y, w, h);
+    // The clears too stay inside the target rectangle.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(origin.x, origin.y, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
     glClearColor(clear.red * clear.alpha, clear.green * clear.alpha, clear.blue * clear.alpha, clear.alpha);
     glClearStencil(0);
     glClear(clearFirst ? GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_STENCIL_BUFFER_BIT);
-    if (commands.empty()) return;
+    if (commands.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
 
     if (vertexArray) glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -998,6 +1003,7 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     stats.drawCalls = drawCalls;
     stats.vertices = static_cast<long>(vertices.size());
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(0);
 }
@@ -1008,14 +1014,14 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(SKNode& root, const CGAffineTransform& rootToPixels, int pixelWidth, int pixelHeight,
-                      UIColor clear, double screenScale, bool clearFirst) {
+                      UIColor clear, double screenScale, bool clearFirst, Origin origin) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return;
     impl_->rootToPixels = rootToPixels;
     impl_->screenScale = screenScale > 0 ? screenScale : 1;
     impl_->targetWidth = pixelWidth;
     impl_->targetHeight = pixelHeight;
     impl_->build(root);
-    impl_->execute(pixelWidth, pixelHeight, clear, clearFirst);
+    impl_->execute(pixelWidth, pixelHeight, clear, clearFirst, origin);
 }
 
 int Renderer::drawCalls() const { return impl_->drawCalls; }

@@ -1,13 +1,14 @@
 #include "platform/scene/Resources.h"
 
-#include "platform/foundation/AppIdentity.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <unistd.h>
+
+#include "platform/foundation/AppIdentity.h"
+#include "platform/foundation/Console.h"
 
 namespace fs = std::filesystem;
 
@@ -19,8 +20,12 @@ std::vector<std::string> defaultRoots() {
     if (auto env = app.environment("ASSETS")) r.push_back(*env);
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) r.push_back((exe.parent_path() / "assets").string());
+    if (!ec)
+        for (auto& root : Resources::rootsBeside(exe.string())) r.push_back(std::move(root));
     r.insert(r.end(), app.assetFolders.begin(), app.assetFolders.end());
+    if (r.empty())
+        Console::line("Resources: no assets beside " + exe.string() + " nor in ../share/" + app.folder + "; set " +
+                      app.environmentPrefix + "_ASSETS to the game's assets folder");
     return r;
 }
 
@@ -32,6 +37,17 @@ std::vector<std::string>& rootList() {
 }  // namespace
 
 namespace Resources {
+
+std::vector<std::string> rootsBeside(const std::string& executable) {
+    std::vector<std::string> r;
+    const fs::path dir = fs::path(executable).parent_path();
+    for (const fs::path& p : {dir / "assets", dir.parent_path() / "assets",
+                              dir.parent_path() / "share" / AppIdentity::current().folder}) {
+        std::error_code ec;
+        if (fs::is_directory(p, ec)) r.push_back(p.lexically_normal().string());
+    }
+    return r;
+}
 
 void setRoots(std::vector<std::string> roots) { rootList() = std::move(roots); }
 const std::vector<std::string>& roots() { return rootList(); }

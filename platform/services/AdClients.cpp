@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/foundation/MainQueue.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/services/DevSettings.h"
 
 namespace {
 
@@ -31,11 +31,29 @@ std::string joined(const std::vector<std::string>& items) {
 struct Settings {
     std::map<std::pair<AdNetworkId, AdFormat>, AdClientSettings::LoadOutcome> overrides;
     double loadDelay = 0;
+    std::optional<bool> rewardedPays;
+    std::optional<bool> rewardedPresentFails;
 };
 
 Settings& settings() {
     static Settings s;
     return s;
+}
+
+// Every ad object made, so the stand-in controls can reach the ones that exist. Never cleared:
+// an ad manager may outlive a reset of the clients and still hold its objects.
+std::vector<std::weak_ptr<StandInAd>>& madeAds() {
+    static std::vector<std::weak_ptr<StandInAd>> ads;
+    return ads;
+}
+
+std::vector<std::shared_ptr<StandInAd>> liveAds(AdFormat format) {
+    auto& made = madeAds();
+    std::erase_if(made, [](const std::weak_ptr<StandInAd>& w) { return w.expired(); });
+    std::vector<std::shared_ptr<StandInAd>> live;
+    for (const auto& w : made)
+        if (auto ad = w.lock(); ad && ad->format() == format) live.push_back(std::move(ad));
+    return live;
 }
 
 bool cloudConfigured = false;
@@ -78,7 +96,37 @@ void AdClientSettings::setLoadOverride(AdNetworkId network, AdFormat format, std
 AdClientSettings::LoadOutcome AdClientSettings::loadOutcome(AdNetworkId network, AdFormat format) {
     const auto& overrides = settings().overrides;
     if (auto it = overrides.find({network, format}); it != overrides.end()) return it->second;
-    return UserDefaults::standard().boolean(debugLoadsKey(network, format)) ? LoadOutcome::fill() : LoadOutcome::fail();
+    return DevSettings::boolean(debugLoadsKey(network, format)) ? LoadOutcome::fill() : LoadOutcome::fail();
+}
+
+void AdClientSettings::setRewardedFill(std::optional<bool> fills) {
+    for (auto network : {AdNetworkId::AdMob, AdNetworkId::AudienceNetwork, AdNetworkId::IronSource})
+        setLoadOverride(network, AdFormat::RewardedVideo,
+                        fills ? std::optional(*fills ? LoadOutcome::fill() : LoadOutcome::fail()) : std::nullopt);
+    if (fills.value_or(false)) AdMobClient::shared().rewardedVideo();  // there before any manager asks
+    // A snapshot: a listener told of a load may make new ad objects.
+    for (const auto& ad : liveAds(AdFormat::RewardedVideo)) {
+        if (fills.value_or(false))
+            ad->fillNow();
+        else
+            ad->setReadyNow(false);
+    }
+}
+
+bool AdClientSettings::rewardedPays() {
+    if (const auto& o = settings().rewardedPays) return *o;
+    return DevSettings::flag(kDebugRewardedPaysKey).value_or(true);
+}
+
+void AdClientSettings::setRewardedPaysOverride(std::optional<bool> pays) { settings().rewardedPays = pays; }
+
+bool AdClientSettings::rewardedPresentFails() {
+    if (const auto& o = settings().rewardedPresentFails) return *o;
+    return DevSettings::boolean(kDebugRewardedPresentFailsKey);
+}
+
+void AdClientSettings::setRewardedPresentFailsOverride(std::optional<bool> fails) {
+    settings().rewardedPresentFails = fails;
 }
 
 void AdClientSettings::setLoadDelay(double seconds) { settings().loadDelay = seconds; }
@@ -87,7 +135,9 @@ double AdClientSettings::loadDelay() { return settings().loadDelay; }
 // ---- Ad objects
 
 std::shared_ptr<StandInAd> StandInAd::make(AdNetworkId network, AdFormat format, std::string unitId) {
-    return std::make_shared<StandInAd>(network, format, std::move(unitId));
+    auto ad = std::make_shared<StandInAd>(network, format, std::move(unitId));
+    madeAds().push_back(ad);
+    return ad;
 }
 
 StandInAd::StandInAd(AdNetworkId network, AdFormat format, std::string unitId)
@@ -126,8 +176,18 @@ void StandInAd::setReadyNow(bool ready) {
     ready_ = ready;
 }
 
+void StandInAd::fillNow() {
+    if (presenting_ || ready_) return;
+    ++generation_;
+    loading_ = false;
+    ready_ = true;
+    auto keep = shared_from_this();  // the listener may drop its ad object while it is told
+    notify([&](AdListener& l) { l.adDidLoad(*this); });
+}
+
 bool StandInAd::present() {
     if (!ready_ || presenting_) return false;
+    if (format_ == AdFormat::RewardedVideo && AdClientSettings::rewardedPresentFails()) return false;
     ready_ = false;
     presenting_ = true;
     std::weak_ptr<StandInAd> weak = weak_from_this();
@@ -148,7 +208,7 @@ void StandInAd::close(bool watchedToEnd) {
     if (!presenting_) return;
     presenting_ = false;
     auto keep = shared_from_this();  // a listener may drop its ad object while it is told
-    if (watchedToEnd && format_ == AdFormat::RewardedVideo) {
+    if (watchedToEnd && format_ == AdFormat::RewardedVideo && AdClientSettings::rewardedPays()) {
         const AdReward paid = reward;
         notify([&](AdListener& l) { l.adDidReward(*this, paid); });
     }

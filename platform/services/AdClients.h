@@ -5,12 +5,18 @@
 // panel) ends with close().
 //
 // What a load answers, per network and format:
-//   - a test's AdClientSettings::setLoadOverride, else
-//   - the user-defaults Boolean AdClientSettings::debugLoadsKey(network, format), for example
-//     "kAdMobDebugInterstitialLoads" (absent or false: the load fails with kNoFillCode, so an
+//   - a test's AdClientSettings::setLoadOverride (setRewardedFill for every network's rewarded
+//     videos at once), else
+//   - the development switch (DevSettings) AdClientSettings::debugLoadsKey(network, format), for
+//     example "kAdMobDebugInterstitialLoads" (off: the load fails with kNoFillCode, so an
 //     ordinary run sees no fill, the way a network without a configured account answers).
 // Answers arrive after AdClientSettings::loadDelay() seconds on the main queue (0: the next
 // drain). The AdMob start completes after AdMobClient::startDelay() seconds the same way.
+//
+// A rewarded video watched to its end pays unless "kAdsDebugRewardedPays" is false, and a rewarded
+// video does not go on show while "kAdsDebugRewardedPresentFails" is on (or the tests' overrides
+// say so). These are the only stand-in controls: the ad managers above see nothing but the
+// networks' answers.
 //
 // Every call that reaches a client is also written to a call log (AdClients::calls) so that tests
 // can check which services were started, in which order, and which units were loaded.
@@ -92,14 +98,19 @@ public:
     // Tests and debug panels: a loaded ad (or none) at once, without any load answer; a running
     // load is dropped. Nothing while on show.
     void setReadyNow(bool ready);
+    // Tests and debug panels: a load that fills, answered now (adDidLoad before this returns); a
+    // running load is dropped. Nothing while on show or when already loaded.
+    void fillNow();
 
-    // Puts the ready ad on show: false (nothing happens) when none is ready; otherwise the ad is
-    // used up and adWillPresent comes at the next drain.
+    // Puts the ready ad on show: false (nothing happens) when none is ready, or for a rewarded
+    // video while its presentation is set to fail; otherwise the ad is used up and
+    // adWillPresent comes at the next drain.
     bool present();
     // While on show: the player clicked it.
     void click();
-    // Ends the show: a rewarded video that was watched to its end pays its reward first, then
-    // adWillDismiss and adDidDismiss. Nothing when not on show.
+    // Ends the show: a rewarded video that was watched to its end pays its reward first (unless
+    // the stand-in is set to pay nothing), then adWillDismiss and adDidDismiss. Nothing when not
+    // on show.
     void close(bool watchedToEnd);
 
     // What a rewarded video pays (default: 1 "coins").
@@ -138,9 +149,24 @@ struct LoadOutcome {
 
 // "k" + network name + "Debug" + format name + "Loads".
 std::string debugLoadsKey(AdNetworkId network, AdFormat format);
-// Tests decide here; none goes back to the user-defaults Boolean.
+// Tests decide here; none goes back to the development switch.
 void setLoadOverride(AdNetworkId network, AdFormat format, std::optional<LoadOutcome> outcome);
 LoadOutcome loadOutcome(AdNetworkId network, AdFormat format);
+
+// Tests, the soak and the development scenes: every network's rewarded-video loads fill (true)
+// or find no fill (false), and the rewarded videos that exist follow at once: one not loaded
+// answers a filled load now (fillNow), a loaded one is dropped. None: back to the switches, with
+// no rewarded video left loaded.
+void setRewardedFill(std::optional<bool> fills);
+
+inline constexpr const char* kDebugRewardedPaysKey = "kAdsDebugRewardedPays";
+inline constexpr const char* kDebugRewardedPresentFailsKey = "kAdsDebugRewardedPresentFails";
+// Whether a rewarded video watched to its end pays: the override, else the switch (unset: yes).
+bool rewardedPays();
+void setRewardedPaysOverride(std::optional<bool> pays);
+// Whether a rewarded video refuses to go on show: the override, else the switch (unset: no).
+bool rewardedPresentFails();
+void setRewardedPresentFailsOverride(std::optional<bool> fails);
 
 void setLoadDelay(double seconds);
 double loadDelay();

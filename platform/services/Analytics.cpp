@@ -14,6 +14,7 @@ struct State {
     std::optional<std::string> fileOverride;
     bool recording = false;
     std::vector<Event> events;
+    AppendLog::Writer writer;
 };
 
 State& state() {
@@ -38,7 +39,7 @@ void logEvent(std::string_view name, const Params& params) {
     j["params"] = nlohmann::json::object();
     for (const auto& [key, value] : params) j["params"][key] = value.toJson();
     // Replacement instead of an exception for text that is not UTF-8: the game goes on.
-    AppendLog::appendLine(logFile(), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    state().writer.appendLine(logFile(), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (state().recording) state().events.push_back(std::move(event));
 }
 

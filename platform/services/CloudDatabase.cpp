@@ -9,10 +9,17 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Paths.h"
+#include "platform/services/CloudAuth.h"
 
 namespace {
 
 const DatabaseError kInvalidPath{"The path holds a key that is not allowed."};
+
+// The players' rule: the signed-in player writes their own record and nothing else.
+bool isOwnRecord(const std::vector<std::string>& segments) {
+    const auto user = CloudAuth::currentUser();
+    return user && segments.size() >= 2 && segments[0] == "users" && segments[1] == user->uid;
+}
 
 void failLater(DatabaseCancelHandler cancel, DatabaseError error) {
     if (!cancel) return;
@@ -60,9 +67,13 @@ std::string DatabaseReference::path() const {
 }
 
 void DatabaseReference::setValue(const Value& value, DatabaseWriteCompletion completion) const {
-    if (!valid_) {
-        if (completion) failLater([completion](const DatabaseError& e) { completion(e); }, kInvalidPath);
-        return;
+    auto refuse = [&completion](DatabaseError error) {
+        if (completion) failLater([completion](const DatabaseError& e) { completion(e); }, std::move(error));
+    };
+    if (!valid_) return refuse(kInvalidPath);
+    if (!serviceRights_ && !isOwnRecord(segments_)) {
+        Console::line("cloud database: refused a write to " + path() + ": not the signed-in player's own record");
+        return refuse(DatabaseError{CloudDatabase::kPermissionDenied});
     }
     database()->write(segments_, value, std::move(completion));
 }
@@ -143,6 +154,12 @@ bool CloudDatabase::isValidKey(std::string_view key) {
 DatabaseReference CloudDatabase::reference() {
     DatabaseReference r;
     r.database_ = shared_from_this();
+    return r;
+}
+
+DatabaseReference CloudDatabase::serviceReference() {
+    DatabaseReference r = reference();
+    r.serviceRights_ = true;
     return r;
 }
 

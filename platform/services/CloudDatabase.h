@@ -7,6 +7,12 @@
 // . # $ [ ] / and no control characters), so outside text used as a key can never reach another
 // record: child() with an invalid key gives an invalid reference whose every operation fails.
 //
+// The players' rules, as the service's own would have them: anyone may read, but a write is
+// accepted only at or below "users"/<uid> where <uid> is the signed-in player's (CloudAuth's
+// current user). Any other write is refused with one console line and the error
+// kPermissionDenied, and changes nothing. serviceReference() writes with the service's own
+// rights, past the rules (what another device or the service's console stores; tests, tools).
+//
 // Completions and events run at a main-queue drain, never inside the call. A value observer hears
 // the current value first and then each change of it (changes made in one frame arrive as one
 // event); it stays until removed. Tests can make every operation fail with setFailure.
@@ -68,6 +74,7 @@ private:
     std::shared_ptr<CloudDatabase> database_;  // null: the default database
     std::vector<std::string> segments_;
     bool valid_ = true;
+    bool serviceRights_ = false;
 };
 
 // The children of a reference ordered by one of their own children, optionally only those whose
@@ -91,6 +98,7 @@ public:
     static constexpr const char* kFileName = "cloud-database.json";
     static constexpr size_t kMaxKeyBytes = 768;
     static constexpr size_t kMaxFileBytes = size_t{16} << 20;  // a larger file is refused unread
+    static constexpr const char* kPermissionDenied = "Permission denied";
 
     // A database kept in the file at path, loaded at once.
     explicit CloudDatabase(std::string filePath);
@@ -105,6 +113,8 @@ public:
     static bool isValidKey(std::string_view key);
 
     DatabaseReference reference();  // this database's root
+    // The root with the service's own rights: its writes skip the players' rules.
+    DatabaseReference serviceReference();
     const std::string& filePath() const { return path_; }
 
     // Tests: while set, every read, observation and write fails with this description.

@@ -13,6 +13,7 @@ struct State {
     std::string userIdentifier;
     bool recording = false;
     std::vector<std::string> lines;
+    AppendLog::Writer writer;
 };
 
 State& state() {
@@ -21,7 +22,7 @@ State& state() {
 }
 
 void write(std::string line) {
-    AppendLog::appendLine(logFile(), AppendLog::utcTimestamp() + " " + line);
+    state().writer.appendLine(logFile(), AppendLog::utcTimestamp() + " " + line);
     if (state().recording) state().lines.push_back(std::move(line));
 }
 

@@ -1,6 +1,6 @@
 // CrashLog: the crash reporter's stand-in. Free-text lines and the user identifier are appended
-// to "crashlog.txt" in the game's state folder, one line each with its UTC time; tests turn on the
-// in-memory recorder.
+// to "crashlog.txt" in the game's state folder, one line each with its UTC time, kept open and under
+// a size limit (the older part moves to "crashlog.txt.1"); tests turn on the in-memory recorder.
 #pragma once
 
 #include <optional>

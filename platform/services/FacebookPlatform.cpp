@@ -1,10 +1,22 @@
 #include "platform/services/FacebookPlatform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/app/ServicePanel.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Paths.h"
+#include "platform/services/DevSettings.h"
 
 namespace FacebookPlatform {
 namespace {
@@ -33,6 +45,8 @@ struct State {
     bool profileUpdatesOnTokenChange = false;
     std::string appID;
     std::optional<AccessToken> token;
+    bool tokenRead = false;        // the saved token was read for the data folder of this generation
+    unsigned tokenGeneration = 0;
     std::optional<Profile> profile;
     std::optional<Error> profileLoadError;
     std::optional<LoginDialogAnswer> loginAnswer;
@@ -49,6 +63,90 @@ State& state() {
 }
 
 void note(std::string call) { state().calls.push_back(std::move(call)); }
+
+// ---- The saved token
+
+constexpr size_t kMaxTokenFileBytes = 64 * 1024;
+
+std::string tokenPath() { return (std::filesystem::path(Paths::dataDir()) / kTokenFileName).string(); }
+
+void discardTokenFile(const std::string& path, const char* what) {
+    Console::line("Facebook: the saved login " + path + " " + what + "; ignored and removed");
+    AtomicFile::removeFile(path);
+}
+
+std::optional<AccessToken> readTokenFile(const std::string& path) {
+    // No symbolic link is followed and nothing waits on a pipe: only a plain file of this user's
+    // own can hold the login.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) return std::nullopt;
+        if (err == ELOOP) {
+            discardTokenFile(path, "is not this user's own file");
+        } else {
+            Console::line("Facebook: could not read the saved login " + path + ": " + std::strerror(err));
+        }
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        discardTokenFile(path, "is not this user's own file");
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    bool readFailed = false;
+    while (text.size() <= kMaxTokenFileBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            readFailed = true;
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    const int err = errno;
+    ::close(fd);
+    if (readFailed) {
+        Console::line("Facebook: could not read the saved login " + path + ": " + std::strerror(err));
+        return std::nullopt;
+    }
+    std::optional<AccessToken> token;
+    if (text.size() <= kMaxTokenFileBytes) {
+        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        if (j.is_object() && Value::nestingWithin(j)) token = accessTokenFromValue(Value::fromJson(j));
+    }
+    if (!token || token->tokenString.empty()) {
+        discardTokenFile(path, "was damaged");
+        return std::nullopt;
+    }
+    return token;
+}
+
+// The token of the data folder in use, read once for it.
+void readSavedTokenOnce() {
+    State& s = state();
+    if (s.tokenRead && s.tokenGeneration == Paths::generation()) return;
+    s.tokenRead = true;
+    s.tokenGeneration = Paths::generation();
+    s.token = readTokenFile(tokenPath());
+}
+
+void keepToken(const std::optional<AccessToken>& token) {
+    const std::string path = tokenPath();
+    if (!token) {
+        AtomicFile::removeFile(path);
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::string error;
+    if (!AtomicFile::writeAtomically(path, valueFromAccessToken(*token).toJson().dump(), &error, 0600))
+        Console::line("Facebook: could not keep the login: " + error);
+}
 
 std::string onOff(bool on) { return on ? " on" : " off"; }
 
@@ -78,7 +176,7 @@ Value friendValue(const Profile& p) {
 }
 
 std::pair<Value, std::optional<Error>> builtInGraphAnswer(const std::string& path) {
-    const auto& token = state().token;
+    const auto token = currentAccessToken();
     if (!token) return {Value(), localError(2500, "An active access token must be used to query information about the current user.")};
     if (path != "me/friends") return {Value(), localError(803, "Unknown path components: /" + path)};
     Array data;
@@ -165,13 +263,18 @@ void activateApp() { note("activateApp"); }
 
 void setAppID(std::string appID) { state().appID = std::move(appID); }
 
-std::optional<AccessToken> currentAccessToken() { return state().token; }
+std::optional<AccessToken> currentAccessToken() {
+    readSavedTokenOnce();
+    return state().token;
+}
 
 void setCurrentAccessToken(std::optional<AccessToken> token) {
+    readSavedTokenOnce();
     State& s = state();
     if (s.token == token) return;
     const std::optional<AccessToken> old = std::move(s.token);
     s.token = std::move(token);
+    keepToken(s.token);
     if (s.profileUpdatesOnTokenChange && s.profile && (!s.token || s.token->userID != s.profile->userID))
         setCurrentProfile(std::nullopt);
     auto info = Dictionary::make();
@@ -197,8 +300,9 @@ void loadCurrentProfile(ProfileCompletion completion) {
         State& s = state();
         std::optional<Error> error = s.profileLoadError;
         const TestAccount* account = nullptr;
-        if (!error && !s.token) error = localError(2500, "No current access token to load the profile with.");
-        if (!error && !(account = accountFor(s.token->userID))) error = localError(100, "Unsupported get request.");
+        const auto token = currentAccessToken();
+        if (!error && !token) error = localError(2500, "No current access token to load the profile with.");
+        if (!error && !(account = accountFor(token->userID))) error = localError(100, "Unsupported get request.");
         if (error) {
             if (completion) completion(std::nullopt, error);
             return;
@@ -227,7 +331,7 @@ void LoginManager::logIn(const std::vector<std::string>& readPermissions, const 
         LoginDialogAnswer answer;
         if (s.loginAnswer) {
             answer = *s.loginAnswer;
-        } else if (UserDefaults::standard().boolean(kDebugLoginSucceedsKey)) {
+        } else if (DevSettings::boolean(kDebugLoginSucceedsKey)) {
             answer.kind = LoginDialogAnswer::Kind::succeed;
         } else {
             answer.error = localError(308, "There is no Facebook account on this device.");
@@ -249,6 +353,10 @@ void LoginManager::logIn(const std::vector<std::string>& readPermissions, const 
             return;
         }
         case LoginDialogAnswer::Kind::fail:
+            // The dialog tells the player; the app hears the error as before.
+            ServicePanel::show(std::make_shared<ServicePanel>(ServicePanel::Content{
+                "Facebook", {"Signing in did not work: " + answer.error.localizedDescription,
+                             "Friends and their best scores need a signed-in account."}, {}}));
             if (handler) handler(std::nullopt, answer.error);
             return;
         case LoginDialogAnswer::Kind::succeed: {

@@ -84,6 +84,14 @@ void setAppID(std::string appID);
 // Setting a different token posts the token change. With profile updates on token changes
 // switched on, a token of another user (or none) first drops the current profile, so whoever
 // hears the change loads the profile that belongs to the new token.
+//
+// The token outlives the launch, as the platform's own client keeps it: in kTokenFileName in the
+// data folder, a file of its own that its user alone may read (0600), written atomically at each
+// change and removed when the token goes. It is read on the first use after a reset or a move of
+// the data folder. A saved file that is damaged, or is not this user's own plain file, is ignored
+// and removed, and one that cannot be read is left alone; either way one console line, which
+// never holds the token (nothing here ever prints it).
+inline constexpr const char* kTokenFileName = "facebook-login.json";
 std::optional<AccessToken> currentAccessToken();
 void setCurrentAccessToken(std::optional<AccessToken> token);
 // Setting a different profile posts the profile change.
@@ -110,9 +118,10 @@ const std::vector<TestAccount>& testAccounts();
 std::string localTokenText(const std::string& userID);
 
 // ---- Login. The dialog answers at the next drain with the answer tests set; without one it
-// follows the user-defaults switch below (a player can flip it to try the game's Facebook
-// features with the first test account); when that is off, the login fails, as a build
-// without a Facebook account would.
+// follows the development switch (DevSettings) below, which lets a developer try the game's
+// Facebook features with the first test account; when that is off, the login fails, as a build
+// without a Facebook account would. A failed login puts up a panel over the game that says so
+// (ServicePanel, on the key window's top-most controller) before the handler hears the error.
 inline constexpr const char* kDebugLoginSucceedsKey = "kFacebookDebugLoginSucceeds";
 struct LoginDialogAnswer {
     enum class Kind { succeed, cancel, fail } kind = Kind::fail;

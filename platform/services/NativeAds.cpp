@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/foundation/MainQueue.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/services/DevSettings.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void NativeAdSettings::setLoadOverride(std::optional<Outcome> outcome) { state()
 
 NativeAdSettings::Outcome NativeAdSettings::loadOutcome() {
     if (state().override) return *state().override;
-    if (UserDefaults::standard().boolean(kDebugLoadsKey)) return Outcome::fills(NativeAdContent::sample());
+    if (DevSettings::boolean(kDebugLoadsKey)) return Outcome::fills(NativeAdContent::sample());
     return Outcome::fail();
 }
 

@@ -2,8 +2,8 @@
 // a load answers on the main queue, after AdClientSettings::loadDelay() seconds, with the ad
 // content or the error that a setting decides:
 //   - a test's NativeAdSettings::setLoadOverride, else
-//   - the user-defaults Boolean "kAdMobDebugNativeLoads": true fills with a plain sample ad,
-//     absent or false fails with AdClientSettings::kNoFillCode (an ordinary run sees no fill).
+//   - the development switch (DevSettings) "kAdMobDebugNativeLoads": on fills with a plain
+//     sample ad, off fails with AdClientSettings::kNoFillCode (an ordinary run sees no fill).
 // A newer load of the same loader drops the answer of an older one; the delegates are held
 // weakly. Main thread only.
 #pragma once
@@ -97,7 +97,7 @@ struct Outcome {
 
 inline constexpr const char* kDebugLoadsKey = "kAdMobDebugNativeLoads";
 
-// Tests decide here; none goes back to the user-defaults Boolean.
+// Tests decide here; none goes back to the development switch.
 void setLoadOverride(std::optional<Outcome> outcome);
 Outcome loadOutcome();
 // Loads started since the last reset, by any loader.

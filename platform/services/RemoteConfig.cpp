@@ -13,6 +13,7 @@
 #include "platform/foundation/Http.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/foundation/Url.h"
 
 namespace {
 
@@ -89,21 +90,23 @@ void RemoteConfig::fetch(double expirationSeconds, Completion completion) {
 
     if (startsWith(source_, "http://") || startsWith(source_, "https://")) {
         if (startsWith(source_, "http://") && !Http::isLoopbackUrl(source_)) {
-            finish(std::move(completion), false, "plain http is allowed only to this machine: " + source_);
+            finish(std::move(completion), false, "plain http is allowed only to this machine: " + Url::printable(source_));
             return;
         }
         std::weak_ptr<int> alive = alive_;
         const std::string url = source_;
+        // Errors name the address without its query, which may hold an access token.
+        const std::string shown = Url::printable(url);
         // The completion already runs on the main queue.
         Http::get(url, {}, kFetchTimeoutSeconds,
-                  [this, alive, url, completion = std::move(completion)](const Http::Response& response) {
+                  [this, alive, shown, completion = std::move(completion)](const Http::Response& response) {
                       if (alive.expired()) return;  // the client went away while the request ran
                       std::string error;
                       DictionaryPtr values;
                       if (!response.ok())
-                          error = response.errorText() + " from " + url;
+                          error = response.errorText() + " from " + shown;
                       else if (!(values = parseDocument(response.body, error)))
-                          error = "the answer from " + url + " is " + error;
+                          error = "the answer from " + shown + " is " + error;
                       const bool ok = values != nullptr;
                       if (ok) accept(std::move(values));
                       if (completion) completion(ok, error);

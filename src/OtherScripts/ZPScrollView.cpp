@@ -22,10 +22,8 @@ void ZPScrollView::forgetSharedScrollView() {
 }
 
 CGSize ZPScrollView::designSize() {
-    // Only the iphoneX class counts as tall here, whatever the screen's proportions.
-    const bool tall = DeviceProfile::current().idiom == UIUserInterfaceIdiom::Phone &&
-                      Display::currentType() == DisplayType::iphoneX;
-    return {768, tall ? 1248.0 : 1024.0};
+    // The scene's own canvas, so a list placed in scene units lands where the scene draws it.
+    return {768, Display::isElongated() ? 1248.0 : 1024.0};
 }
 
 CGFloat ZPScrollView::designScale() {

@@ -7,19 +7,12 @@
 #include "zpsdk/HVAppClient.h"
 #include "zpsdk/HVAppConfig.h"
 #include "zpsdk/RatingPrompter.h"
+#include "zpsdk/ZPAppSettings.h"
 #include "zpsdk/ZPAds/ZPAdNetworksStart.h"
 
 namespace {
 
-// The application's identifiers: settings, in the forms the store and the ad networks use.
 constexpr const char* kPrefix = "Quorvel";
-constexpr const char* kAppStoreId = "1460000007";
-constexpr const char* kAdmobAppId = "ca-app-pub-4719038562240917~5820417736";
-constexpr const char* kAdmobBannerId = "ca-app-pub-4719038562240917/1093846257";
-constexpr const char* kAdmobInterstitialId = "ca-app-pub-4719038562240917/6628104935";
-constexpr const char* kAdmobRewardVideoId = "ca-app-pub-4719038562240917/3307561842";
-// The networks and ad kinds this build does not use share one empty answer.
-const std::string emptyAdIdentifier;
 
 }  // namespace
 
@@ -67,15 +60,18 @@ Dictionary AppDelegate::defaultRemoteConfig() const {
     return d;
 }
 
-std::string AppDelegate::appId() const { return kAppStoreId; }
-std::string AppDelegate::admobAppId() const { return kAdmobAppId; }
-std::string AppDelegate::admobBannerId() const { return kAdmobBannerId; }
-std::string AppDelegate::admobNativeBannerId() const { return emptyAdIdentifier; }
-std::string AppDelegate::admobInterstitialId() const { return kAdmobInterstitialId; }
-std::string AppDelegate::admobRewardVideoId() const { return kAdmobRewardVideoId; }
+// The store and ad identifiers are settings of the application (assets/AppSettings.json), in
+// the forms the store and the ad networks use; a network or ad kind the build does not use has
+// an empty one.
+std::string AppDelegate::appId() const { return ZPAppSettings::text("appStoreId"); }
+std::string AppDelegate::admobAppId() const { return ZPAppSettings::text("admobAppId"); }
+std::string AppDelegate::admobBannerId() const { return ZPAppSettings::text("admobBannerId"); }
+std::string AppDelegate::admobNativeBannerId() const { return ZPAppSettings::text("admobNativeBannerId"); }
+std::string AppDelegate::admobInterstitialId() const { return ZPAppSettings::text("admobInterstitialId"); }
+std::string AppDelegate::admobRewardVideoId() const { return ZPAppSettings::text("admobRewardVideoId"); }
 std::vector<std::string> AppDelegate::admobTestDevices() const { return {}; }
-std::string AppDelegate::facebookBannerId() const { return emptyAdIdentifier; }
-std::string AppDelegate::facebookNativeBannerId() const { return emptyAdIdentifier; }
-std::string AppDelegate::facebookInterstitialId() const { return emptyAdIdentifier; }
-std::string AppDelegate::facebookRewardVideoId() const { return emptyAdIdentifier; }
-std::string AppDelegate::ironAppId() const { return emptyAdIdentifier; }
+std::string AppDelegate::facebookBannerId() const { return ZPAppSettings::text("facebookBannerId"); }
+std::string AppDelegate::facebookNativeBannerId() const { return ZPAppSettings::text("facebookNativeBannerId"); }
+std::string AppDelegate::facebookInterstitialId() const { return ZPAppSettings::text("facebookInterstitialId"); }
+std::string AppDelegate::facebookRewardVideoId() const { return ZPAppSettings::text("facebookRewardVideoId"); }
+std::string AppDelegate::ironAppId() const { return ZPAppSettings::text("ironAppId"); }

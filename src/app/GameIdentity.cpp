@@ -6,7 +6,6 @@ AppIdentity gameIdentity() {
     identity.command = "quorvel";
     identity.folder = "quorvel";
     identity.environmentPrefix = "QUORVEL";
-    // What the build makes (sounds, bitmap fonts) comes before the checked-in assets.
-    identity.assetFolders = {QV_GENERATED_ASSETS, QV_SOURCE_ASSETS};
+    // The assets lie where the binary finds them, beside it or in the install's data folder.
     return identity;
 }

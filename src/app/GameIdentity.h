@@ -1,7 +1,7 @@
-// The names the game goes by on this platform and where its built-in assets lie: the window title
-// "Quorvel", the command "quorvel", the folder "quorvel" below each XDG base directory, the
-// environment variables QUORVEL_ASSETS and QUORVEL_REMOTE_CONFIG, and the build's generated and
-// source asset folders. Told to the platform (AppIdentity::set) at start-up, before anything else.
+// The names the game goes by on this platform: the window title "Quorvel", the command "quorvel",
+// the folder "quorvel" below each XDG base directory (and the install's data folder
+// <prefix>/share/quorvel), the environment variables QUORVEL_ASSETS and QUORVEL_REMOTE_CONFIG. Told
+// to the platform (AppIdentity::set) at start-up, before anything else.
 #pragma once
 
 #include "platform/foundation/AppIdentity.h"

@@ -9,6 +9,7 @@
 #include "platform/app/AudioEngine.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/DevSettings.h"
 
 const char* quorvelVersion();
 
@@ -31,6 +32,13 @@ int runGame(const std::vector<std::string>& args, const GameLaunch& launch) {
     const auto options = AppOptions::parse(args, error);
     if (!options) {
         std::fprintf(stderr, "%s: %s\n%s\n", command, error.c_str(), AppOptions::usage().c_str());
+        return 2;
+    }
+    // The development switches come only from a file a developer names; normal play has none.
+    const bool devLoaded = options->devSettings.empty() ? DevSettings::loadFromEnvironment(&error)
+                                                        : DevSettings::load(options->devSettings, &error);
+    if (!devLoaded) {
+        std::fprintf(stderr, "%s: development settings: %s\n", command, error.c_str());
         return 2;
     }
     if (launch.registerClasses) launch.registerClasses();

@@ -10,9 +10,11 @@
 #include "platform/app/UINavigationController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
+#include "platform/services/GameKit.h"
 #include "platform/scene/SceneLoader.h"
 #include "player/QVLUserSetting.h"
 #include "social/FacebookAccountManager.h"
+#include "social/QVLGlobalFeature.h"
 #include "zpsdk/Display.h"
 #include "zpsdk/PWWebviewController.h"
 #include "zpsdk/ZPButton.h"
@@ -42,6 +44,9 @@ void QVLGameViewController::viewDidLoad() {
         skView->setExclusiveTouch(true);
     }
 
+    // The game's boards as the service's configuration of the game names them.
+    GameKit::addLeaderboard(QVLGlobalFeature::kClassicLeaderboard, "Classic");
+    GameKit::addLeaderboard(QVLGlobalFeature::kRelaxLeaderboard, "Relax");
     GameCenterClient::sharedInstance(std::static_pointer_cast<GameCenterPresenter>(self));
     refreshBanner();
     sharedGameViewController = self;
@@ -85,6 +90,19 @@ UIInterfaceOrientation QVLGameViewController::preferredInterfaceOrientationForPr
     return o == UIInterfaceOrientation::PortraitUpsideDown ? o : UIInterfaceOrientation::Portrait;
 }
 
+void QVLGameViewController::presentGameKitView(const std::shared_ptr<GKViewController>& view, bool animated,
+                                               std::function<void()> completion) {
+    auto screen = view ? view->screen() : nullptr;
+    if (!screen) return GameCenterPresenter::presentGameKitView(view, animated, std::move(completion));
+    present(screen, animated, std::move(completion));
+}
+
+void QVLGameViewController::dismissGameKitView(const std::shared_ptr<GKViewController>& view, bool animated) {
+    auto screen = view ? view->screen() : nullptr;
+    if (screen && presentedViewController() == screen) return dismiss(animated);
+    GameCenterPresenter::dismissGameKitView(view, animated);
+}
+
 void QVLGameViewController::bomadWillAppear() {
     if (auto scene = QVLMainScene::shared())
         if (scene->gameObject && scene->gameObject->isPresenting) scene->gameObject->pauseGame();
@@ -106,9 +124,10 @@ void QVLGameViewController::presentMainScene(const std::shared_ptr<SKScene>& sce
                                              std::optional<SKTransition> transition) {
     if (!scene) return;
     scene->setScaleMode(SKSceneScaleMode::AspectFill);
-    const DisplayType type = Display::currentType();
-    const bool tall = type == DisplayType::iphoneX || type == DisplayType::iphoneXSMax;
-    const CGFloat longSide = tall ? 1248 : 1024, shortSide = 768;
+    // The long side by the same rule as the design size the conversions use, not by the device
+    // class: on an elongated phone of no listed class (390 x 844) the banners and the scroll view
+    // would otherwise be laid out against a canvas that is not the scene's.
+    const CGFloat longSide = Display::isElongated() ? 1248 : 1024, shortSide = 768;
     const CGSize stored = scene->size();
     scene->setSize(stored.width > stored.height ? CGSize{longSide, shortSide} : CGSize{shortSide, longSide});
     if (transition) view.presentScene(scene, *transition);

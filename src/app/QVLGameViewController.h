@@ -44,6 +44,12 @@ public:
     unsigned supportedInterfaceOrientations() const { return 6; }
     UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
 
+    // Game Center views: the service's own screen, presented over the game; the least
+    // presenter's console line for a view without one.
+    void presentGameKitView(const std::shared_ptr<GKViewController>& view, bool animated,
+                            std::function<void()> completion) override;
+    void dismissGameKitView(const std::shared_ptr<GKViewController>& view, bool animated) override;
+
     void bomadWillAppear();
     void bomadDidDismiss();
 

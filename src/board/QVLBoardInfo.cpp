@@ -201,8 +201,16 @@ void saveBoardInfo(const QVLBoardInfo& value) {
 }
 
 std::optional<QVLBoardInfo> loadBoardInfo(QVLGameMode mode) {
-    if (!UserDefaults::standard().boolean(savedGameFlagKey(mode))) return std::nullopt;
+    const UserDefaults& defaults = UserDefaults::standard();
     const std::string path = savedGamePath(mode);
+    // Defaults this session could not read hold no flag to go by: the file on disk vouches for
+    // itself, so the player resumes it instead of a new game's first pause writing over it.
+    if (defaults.isSessionOnly() && !defaults.object(savedGameFlagKey(mode))) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    } else if (!defaults.boolean(savedGameFlagKey(mode))) {
+        return std::nullopt;
+    }
     const auto archive = KeyedArchive::readArchive(path);
     if (!archive) return std::nullopt;
     std::string reason;

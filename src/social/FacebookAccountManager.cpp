@@ -256,9 +256,10 @@ void FacebookAccountManager::handleFriendsResponse(const Value& result, const st
         finishFriends(false);
         return;
     }
+    // Any reply answers the waiting screen, a malformed one with no friends: a reply that goes
+    // unanswered would leave the leaderboard waiting until the next login.
     const DictionaryPtr reply = result.asDictionary();
-    if (!reply) return;
-    const Value* data = reply->find("data");
+    const Value* data = reply ? reply->find("data") : nullptr;
     const Array* entries = data ? data->asArray() : nullptr;
     bool allMaps = entries != nullptr;
     if (entries)

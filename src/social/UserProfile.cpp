@@ -1,10 +1,10 @@
 #include "social/UserProfile.h"
 
-#include <curl/curl.h>
-
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/foundation/Url.h"
 #include "social/FacebookAccountManager.h"
 
 namespace {
@@ -17,12 +17,7 @@ DatabaseReference usersRoot() { return FacebookAccountManager::shared().ref().ch
 
 }  // namespace
 
-bool UserProfile::isValidAddress(const std::string& text) {
-    CURLU* url = curl_url();
-    const bool ok = url && curl_url_set(url, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
-    curl_url_cleanup(url);
-    return ok;
-}
+bool UserProfile::isValidAddress(const std::string& text) { return Url::parse(text).has_value(); }
 
 UserProfile::UserProfile(const FacebookPlatform::Profile& facebookProfile)
     : fb_id(facebookProfile.userID),
@@ -154,13 +149,19 @@ void UserProfile::loadAvatar(AvatarCompletion completion) {
 
     Console::line("getAvatarImage " + fb_id + " run dispatchQueue");
     const std::weak_ptr<UserProfile> weak = weak_from_this();
-    Http::getOnSessionQueue(*avatarURL, {}, kAvatarTimeoutSeconds, [weak](const Http::Response& response) {
-        // On the network worker: decode here, touch the profile only on the main thread.
+    Http::getOnSessionQueue(*avatarURL, {}, kAvatarTimeoutSeconds,
+                            [weak, address = *avatarURL](const Http::Response& response) {
         if (weak.expired()) return;
-        std::optional<UIImage> image;
-        if (response.ok()) image = UIImage::fromData(response.body);
-        MainQueue::main().asyncFromAnyThread([weak, image = std::move(image)]() mutable {
-            if (auto self = weak.lock()) self->finishAvatarDownload(std::move(image));
+        auto finish = [weak](std::optional<UIImage> image) {
+            MainQueue::main().asyncFromAnyThread([weak, image = std::move(image)]() mutable {
+                if (auto self = weak.lock()) self->finishAvatarDownload(std::move(image));
+            });
+        };
+        if (!response.ok()) return finish(std::nullopt);
+        // Decoded on the background queue under the picture budget; the profile is touched on the
+        // main thread only.
+        BackgroundQueue::async([body = response.body, address, finish] {
+            finish(UIImage::fromData(body, Url::printable(address)));
         });
     });
 }

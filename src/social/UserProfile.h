@@ -6,8 +6,8 @@
 // observation lasts (its handler holds the profile weakly); a friend's is read once, found by
 // its "fb_id".
 //
-// Main thread only, except the avatar download, which runs on the network worker and hands the
-// decoded picture back to the main queue.
+// Main thread only, except the avatar download, which runs on the network worker and is decoded on
+// the background queue under the picture budget, handing the picture back to the main queue.
 #pragma once
 
 #include <functional>

@@ -10,14 +10,17 @@ constexpr CGFloat kElongatedRatio = 17.0 / 9.0;
 
 bool isPhone(const DeviceProfile& p) { return p.idiom == UIUserInterfaceIdiom::Phone; }
 
+bool isElongated(const DeviceProfile& p) {
+    const CGSize b = p.bounds();
+    const CGFloat shorter = std::min(b.width, b.height), longer = std::max(b.width, b.height);
+    return isPhone(p) && shorter > 0 && longer / shorter > kElongatedRatio;
+}
+
 CGSize designSizeFor(const DeviceProfile& p) {
     const CGSize b = p.bounds();
-    if (b.width < b.height) {
-        const bool tall = b.height / b.width > kElongatedRatio && isPhone(p);
-        return {768, tall ? 1248.0 : 1024.0};
-    }
-    const bool wide = b.width / b.height > kElongatedRatio && isPhone(p);
-    return {wide ? 1248.0 : 1024.0, 768};
+    const CGFloat longSide = isElongated(p) ? 1248.0 : 1024.0;
+    if (b.width < b.height) return {768, longSide};
+    return {longSide, 768};
 }
 
 CGFloat scaleFor(const DeviceProfile& p) {
@@ -43,6 +46,8 @@ DisplayType Display::currentType() {
     if (longer == 896) return DisplayType::iphoneXSMax;
     return DisplayType::unknown;
 }
+
+bool Display::isElongated() { return ::isElongated(DeviceProfile::current()); }
 
 CGSize Display::designSize() { return designSizeFor(DeviceProfile::current()); }
 

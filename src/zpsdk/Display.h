@@ -23,8 +23,12 @@ public:
     Display() = delete;
 
     static DisplayType currentType();
-    // 768 x 1024 or 768 x 1248 in portrait, the transposed sizes otherwise (a square counts as
-    // landscape). Elongation is a ratio test, not the device class.
+    // A phone whose longer screen side exceeds 17/9 of its shorter one: its design canvas is 1248
+    // long instead of 1024. The scene's size, the design-to-screen conversions and the scroll
+    // view all follow this one rule, so what they place over the scene lines up with it.
+    static bool isElongated();
+    // 768 x 1024 or 768 x 1248 (isElongated) in portrait, the transposed sizes otherwise (a square
+    // counts as landscape). Elongation is a ratio test, not the device class.
     static CGSize designSize();
 
     // Screen values: points, origin top left, y down. Design values: origin at the scene

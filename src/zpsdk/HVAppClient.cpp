@@ -92,8 +92,16 @@ bool HVAppClient::increasePlayCountAndAskRating(Continuation continuation) {
     }
 
     auto kept = std::make_shared<Continuation>(std::move(continuation));
-    AlertPresenter::alert(kRatingAlertTitle, kRatingAlertMessage, {"Ok", "Later"},
-                          [kept](UIAlertAction&, size_t index) { onRatingAlertButton(index, *kept); });
+    const auto alert = AlertPresenter::alert(kRatingAlertTitle, kRatingAlertMessage, {"Ok", "Later"},
+                                             [kept](UIAlertAction&, size_t index) { onRatingAlertButton(index, *kept); });
+    // Nothing could present it (no window yet, or the top controller refused): the game the
+    // player asked for starts, as it does when the star view has no host.
+    if (!alert->presentingViewController()) {
+        const Continuation start = std::move(*kept);
+        *kept = nullptr;
+        if (start) start();
+        return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/TextFields.h"
 #include "platform/services/RemoteConfig.h"
+#include "zpsdk/ZPAppSettings.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ struct KeyInfo {
     const char* base;
     Value defaultValue;
 };
-
-// The cross-promotion defaults are settings of the application: the maker's other games.
-constexpr const char* kDefaultNewGame = "com.quorvel.tilewander";
-constexpr const char* kDefaultNewGameGif =
-    "com.quorvel.tilewander,Tile Wander,https://files.quorvel.example/promo/tilewander.gif?token=public";
-constexpr const char* kDefaultMoreGames =
-    "com.quorvel.tilewander,com.quorvel.hexbloom,com.quorvel.gridgarden,com.quorvel.sumstack";
 
 const std::array<KeyInfo, HVAppConfig::kKeyCount>& keyTable() {
     static const std::array<KeyInfo, HVAppConfig::kKeyCount> table = {{
@@ -33,9 +27,11 @@ const std::array<KeyInfo, HVAppConfig::kKeyCount>& keyTable() {
         {"SplashAdDelayTime", Value(0)},
         {"ShareFBEndPercent", Value(0)},
         {"MinRateStar", Value(5)},
-        {"NewGame", Value(std::string(kDefaultNewGame))},
-        {"NewGameGif", Value(std::string(kDefaultNewGameGif))},
-        {"MoreGames", Value(std::string(kDefaultMoreGames))},
+        // The cross-promotion defaults (the maker's other games, the animated icon's address with
+        // its access token) are settings of the application: see sdkDefaults.
+        {"NewGame", Value()},
+        {"NewGameGif", Value()},
+        {"MoreGames", Value()},
         {"IsEnableNativeAd", Value(0)},
         {"IsEnableAdaptiveBanner", Value(0)},
         {"NativeAdRefreshTime", Value(90)},
@@ -94,7 +90,12 @@ void HVAppConfig::resetKeyNames() { names().build(kInitialPrefix); }
 
 Dictionary HVAppConfig::sdkDefaults() {
     Dictionary d;
-    for (int i = 0; i < kKeyCount; ++i) d.set(names().keys[i], keyTable()[i].defaultValue);
+    for (int i = 0; i < kKeyCount; ++i) {
+        // The application's settings file may give a key its default; one that has none there
+        // and none here stays without a default.
+        Value value = ZPAppSettings::remoteConfigDefault(keyTable()[i].base).value_or(keyTable()[i].defaultValue);
+        if (!value.isNull()) d.set(names().keys[i], std::move(value));
+    }
     return d;
 }
 

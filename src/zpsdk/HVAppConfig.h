@@ -56,7 +56,8 @@ public:
     // Back to the names before launch (tests).
     static void resetKeyNames();
 
-    // The 23 built-in defaults under the current key names.
+    // The 23 defaults under the current key names: the SDK's own, and for the cross-promotion
+    // lists the application's from its settings file (ZPAppSettings).
     static Dictionary sdkDefaults();
     // The built-in defaults with the application's entries laid over them (replacing or adding),
     // registered with the remote-configuration client.

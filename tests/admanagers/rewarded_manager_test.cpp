@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AdManagersTestSupport.h"
+#include "platform/services/DevSettings.h"
 
 namespace {
 
@@ -111,6 +112,35 @@ TEST_F(RewardedManagerTest, TheRewardMarkIsUsedUpByItsClose) {
     EXPECT_EQ(log, (std::vector<std::string>{"success coins", "fail"}));
 }
 
+// A reward callback that comes after its video closed (or a close that never came) leaves a
+// mark behind; the next video of that network starts without it and pays only for itself.
+TEST_F(RewardedManagerTest, AMarkLeftByAnEarlierVideoDoesNotPayForTheNext) {
+    struct Case {
+        ZPAdNetwork network;
+        void (*lateReward)(ZPRewarded&);
+    };
+    const Case cases[] = {
+        {ZPAdNetwork::admob, [](ZPRewarded& m) { m.admobDidRewardUser({"coins", 1}); }},
+        {ZPAdNetwork::fan, [](ZPRewarded& m) { m.fanVideoComplete(); }},
+        {ZPAdNetwork::ironSource, [](ZPRewarded& m) { m.ironSourceDidReceiveReward(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network.rawValue());
+        std::vector<std::string> log;
+        ready(c.network);
+        show(log);
+        drain();
+        manager().closeVideo(false);
+        c.lateReward(manager());  // the first video's reward, too late
+        ready(c.network);
+        show(log);
+        drain();
+        manager().closeVideo(false);
+        EXPECT_EQ(log, (std::vector<std::string>{"fail", "fail"}));
+        drainAll();  // the reload after the close, before the next network's turn
+    }
+}
+
 // A request while a video is on screen fails at once, and the video on screen still answers its
 // own request.
 TEST_F(RewardedManagerTest, AVideoOnScreenRefusesANewRequestAndKeepsItsOwnAnswer) {
@@ -179,6 +209,28 @@ TEST_F(RewardedManagerTest, LoadsWaitForTheAdsOnlyOnAdMobAndRotateOnlyWhenOnline
     drain();
     EXPECT_EQ(manager().currentAdNetwork(), ZPAdNetwork::ironSource);  // loads by itself: no call
     EXPECT_EQ(loads().size(), 2u);
+}
+
+// The development switches fill loads the way a network would: AdMob waits for the ad services,
+// and a network that stays dark hands over to the next one of the list.
+TEST_F(RewardedManagerTest, DevelopmentSwitchesFillOnlyThroughTheStartGateAndTheRotation) {
+    setRemote({{"Quorvel_RewardedNetworkPriority", "1,2"}});
+    AdClientSettings::setLoadOverride(AdNetworkId::AdMob, AdFormat::RewardedVideo, std::nullopt);
+    DevSettings::set("kAudienceNetworkDebugRewardedLoads", true);  // AdMob's stays off
+    adsStarted = false;
+    manager().loadVideo();
+    drainAll();
+    EXPECT_TRUE(loads().empty());
+    EXPECT_FALSE(manager().isVideoReady());
+
+    adsStarted = true;
+    manager().loadVideo();
+    drainAll();
+    EXPECT_EQ(manager().currentAdNetwork(), ZPAdNetwork::fan);
+    EXPECT_TRUE(manager().isVideoReady());
+    ASSERT_EQ(loads().size(), 2u);
+    EXPECT_EQ(loads()[0].rfind("AdMob.Rewarded.load", 0), 0u);
+    EXPECT_EQ(loads()[1].rfind("AudienceNetwork.Rewarded.load", 0), 0u);
 }
 
 TEST_F(RewardedManagerTest, AdMobFailuresGiveUpAfterThreeWrapsOfTheList) {

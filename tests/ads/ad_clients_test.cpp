@@ -4,6 +4,7 @@
 
 #include "AdsTestSupport.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/DevSettings.h"
 
 namespace {
 
@@ -35,7 +36,11 @@ TEST_F(AdsTest, LoadsAnswerOnTheMainQueueAsTheSettingsSay) {
 
     EXPECT_EQ(AdClientSettings::debugLoadsKey(AdNetworkId::AdMob, AdFormat::Interstitial),
               "kAdMobDebugInterstitialLoads");
-    UserDefaults::standard().set("kAdMobDebugInterstitialLoads", Value(true));  // flipped by hand
+    UserDefaults::standard().set("kAdMobDebugInterstitialLoads", Value(true));  // the player's: ignored
+    ad->load();
+    drain();
+    EXPECT_FALSE(ad->isReady());
+    DevSettings::set("kAdMobDebugInterstitialLoads", true);  // the development switch
     ad->load();
     drain();
     EXPECT_TRUE(ad->isReady());
@@ -44,10 +49,10 @@ TEST_F(AdsTest, LoadsAnswerOnTheMainQueueAsTheSettingsSay) {
     AdClientSettings::setLoadDelay(1.5);
     ad->load();
     advance(1.4);
-    EXPECT_EQ(listener->heard.size(), 2u);
+    EXPECT_EQ(listener->heard.size(), 3u);
     advance(0.1);
     EXPECT_EQ(listener->heard.back(), "failed 2");
-    EXPECT_EQ(AdClients::calls(), std::vector<std::string>(3, "AdMob.Interstitial.load unit-1"));
+    EXPECT_EQ(AdClients::calls(), std::vector<std::string>(4, "AdMob.Interstitial.load unit-1"));
 }
 
 TEST_F(AdsTest, AnswersForADroppedAdOrAReplacedLoadAreDropped) {
@@ -87,4 +92,51 @@ TEST_F(AdsTest, AShownRewardedVideoPaysOnlyWhenWatchedToItsEnd) {
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"loaded", "present", "click", "reward coins", "willDismiss",
                                                           "didDismiss", "loaded", "present", "willDismiss",
                                                           "didDismiss"}));
+}
+
+// The rewarded-video controls reach every rewarded ad object there is, and only those; the
+// tests' overrides go over the development switches.
+TEST_F(AdsTest, RewardedControlsDecideFillPayAndPresentation) {
+    auto listener = std::make_shared<RecordingListener>();
+    auto video = StandInAd::make(AdNetworkId::AudienceNetwork, AdFormat::RewardedVideo, "unit-v");
+    auto interstitial = StandInAd::make(AdNetworkId::AudienceNetwork, AdFormat::Interstitial, "unit-i");
+    video->listener = listener;
+    interstitial->listener = listener;
+
+    AdClientSettings::setRewardedFill(true);  // answered now, as a filled load
+    EXPECT_TRUE(video->isReady());
+    EXPECT_TRUE(AdMobClient::shared().rewardedVideo().isReady());
+    EXPECT_FALSE(interstitial->isReady());
+    EXPECT_EQ(listener->heard, std::vector<std::string>{"loaded"});
+    EXPECT_TRUE(AdClients::calls().empty()) << "no load was asked for";
+    AdClientSettings::setRewardedFill(false);
+    EXPECT_FALSE(video->isReady());
+    video->load();
+    drain();
+    EXPECT_EQ(listener->heard.back(), "failed 1");
+    AdClientSettings::setRewardedFill(std::nullopt);
+    DevSettings::set(AdClientSettings::debugLoadsKey(AdNetworkId::AudienceNetwork, AdFormat::RewardedVideo), true);
+    video->load();
+    drain();
+    ASSERT_TRUE(video->isReady());
+
+    // Presentation: refused while set to fail, the override over the switch.
+    DevSettings::set(AdClientSettings::kDebugRewardedPresentFailsKey, true);
+    EXPECT_FALSE(video->present());
+    AdClientSettings::setRewardedPresentFailsOverride(false);
+    ASSERT_TRUE(video->present());
+    drain();
+
+    // Pay: watched to its end, a video pays unless set to pay nothing.
+    listener->heard.clear();
+    DevSettings::set(AdClientSettings::kDebugRewardedPaysKey, false);
+    video->close(true);
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"willDismiss", "didDismiss"}));
+    AdClientSettings::setRewardedPaysOverride(true);
+    AdClientSettings::setRewardedFill(true);
+    ASSERT_TRUE(video->present());
+    drain();
+    listener->heard.clear();
+    video->close(true);
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"reward coins", "willDismiss", "didDismiss"}));
 }

@@ -73,6 +73,8 @@ TEST(AppOptions, CommandLines) {
         {{"--headless", "--script", "s.json", "--data", "d", "--out", "o"}, true},
         {{"--device", "375x812@3 phone", "--system-version", "10", "--machine", "iPhone8,4"}, true},
         {{"--scene", "TestScene", "--zoom", "1.5"}, true},
+        {{"--dev", "dev.json"}, true},
+        {{"--dev"}, false},
         {{"--headless", "--script", "s.json"}, false},  // no data folder
         {{"--script", "s.json", "--data", "d"}, false},  // not headless
         {{"--device", "toaster"}, false},

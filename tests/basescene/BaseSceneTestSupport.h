@@ -36,7 +36,7 @@ protected:
         dir_ = makeScratchFolder("qv-basescene");
         ASSERT_FALSE(dir_.empty());
         UserDefaults::resetStandard((dir_ / "defaults.json").string());
-        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
         ZPRewarded::shared().resetCounters();
         Console::setEchoToStdout(false);
         Console::clear();
@@ -46,7 +46,7 @@ protected:
         HVNewGameGifNode::builder = nullptr;
         HVMoreGamesNode::builder = nullptr;
         HVMoreGamesPopup::builder = nullptr;
-        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
         RemoteConfig::shared().setDefaults(*savedRemoteDefaults_);
         UserDefaults::resetStandard();
         removeScratchFolder(dir_);

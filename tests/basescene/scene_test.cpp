@@ -82,23 +82,24 @@ TEST_F(BaseSceneTest, EnteringAViewSetsGravityAndPreloadsAVideoEachTime) {
     EXPECT_EQ(ZPRewarded::shared().loadVideoCalls(), 2);
 }
 
-TEST_F(BaseSceneTest, RewardedStandInReadinessComesFromTheTestOrTheSetting) {
+// Only the stand-in ad clients decide whether a video is there; a switch left in the player's
+// defaults by an earlier build decides nothing.
+TEST_F(BaseSceneTest, RewardedReadinessComesFromTheAdClientsOnly) {
     ZPRewarded& rewarded = ZPRewarded::shared();
     EXPECT_FALSE(rewarded.isVideoReady());
     rewarded.loadVideo();
     EXPECT_EQ(rewarded.loadRequests(), 1);
 
-    UserDefaults::standard().set(ZPRewarded::kDebugVideoReadyKey, true);
+    UserDefaults::standard().set("kZPRewardedDebugVideoReady", true);
+    EXPECT_FALSE(rewarded.isVideoReady());
+    AdClientSettings::setRewardedFill(true);
     EXPECT_TRUE(rewarded.isVideoReady());
     rewarded.loadVideo();  // a ready video is not asked for again
     EXPECT_EQ(rewarded.loadVideoCalls(), 2);
     EXPECT_EQ(rewarded.loadRequests(), 1);
 
-    rewarded.setVideoReadyOverride(false);  // the test decides over the setting
+    AdClientSettings::setRewardedFill(false);
     EXPECT_FALSE(rewarded.isVideoReady());
-    UserDefaults::standard().set(ZPRewarded::kDebugVideoReadyKey, Value());
-    rewarded.setVideoReadyOverride(true);
-    EXPECT_TRUE(rewarded.isVideoReady());
 }
 
 // ---- Cross-promotion ----------------------------------------------------------------------

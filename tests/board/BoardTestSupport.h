@@ -57,10 +57,10 @@ protected:
         savedScale_ = boardScale;
         cellPitch = {84, 84};
         boardScale = 1.0;
-        ZPRewarded::shared().setVideoReadyOverride(false);
+        AdClientSettings::setRewardedFill(false);
     }
     void TearDown() override {
-        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
         cellPitch = savedPitch_;
         boardScale = savedScale_;
         closeScratchWorld();

@@ -400,6 +400,12 @@ TEST_F(SavedGameTest, DefaultsThatCannotBeReadRemoveNoSavedGame) {
     // Unreadable even for the superuser: a link to itself. The flag in it is unknown, not false.
     std::filesystem::remove(defaults);
     std::filesystem::create_symlink(defaults, defaults);
+    // The file vouches for itself: the game resumes it rather than starting one that would save
+    // over it.
+    const auto resumed = loadBoardInfo(QVLGameMode::relax);
+    ASSERT_TRUE(resumed);
+    EXPECT_TRUE(*resumed == baseGame());
+    EXPECT_FALSE(loadBoardInfo(QVLGameMode::classic));  // no file of that mode
     removeSavedBoardInfo(QVLGameMode::relax);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_TRUE(std::filesystem::is_symlink(defaults));

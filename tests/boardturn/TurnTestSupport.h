@@ -59,7 +59,7 @@ class TurnTest : public SoundBoardTest {
 protected:
     void TearDown() override {
         mainScene_.reset();
-        ZPRewarded::shared().setVideoRewardedOverride(std::nullopt);
+        AdClientSettings::setRewardedPaysOverride(std::nullopt);
         SoundBoardTest::TearDown();
     }
 

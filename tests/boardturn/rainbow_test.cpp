@@ -166,7 +166,6 @@ TEST_F(Rainbow, OfferWaitsForTheRainbowPopupAndIsOffOnceTheGameIsLost) {
 
 TEST_F(Rainbow, AWatchedVideoGivesTheRainbowPieceAndAFailedOneOnlyRefreshesTheOffer) {
     ZPRewarded& rewarded = ZPRewarded::shared();
-    rewarded.setVideoReadyOverride(true);
     markShown(QVLGameSupporterType::rainbow);
     markShown(QVLGameSupporterType::rainbow_video);
     struct Case {
@@ -176,6 +175,7 @@ TEST_F(Rainbow, AWatchedVideoGivesTheRainbowPieceAndAFailedOneOnlyRefreshesTheOf
     for (const Case& c : {Case{true, {"watch_reward_video_success", "watch_reward_video_success_magicshape"}},
                           Case{false, {"watch_reward_video_failed", "watch_reward_video_failed_magicshape"}}}) {
         SCOPED_TRACE(c.watched);
+        AdClientSettings::setRewardedFill(true);  // a video loaded for each case
         Analytics::clearRecorded();
         auto board = sceneBoard(newGame());
         board->startGame();
@@ -209,6 +209,10 @@ TEST_F(Rainbow, AWatchedVideoGivesTheRainbowPieceAndAFailedOneOnlyRefreshesTheOf
             EXPECT_EQ(board->nextShape, next);
             EXPECT_TRUE(board->magicShapeRewardVideoAllow);
             EXPECT_EQ(board->magicShapeCreatedCount, 3);
+            // Refreshed for what is loaded now: nothing, until the next video arrives.
+            EXPECT_FALSE(board->magicShapeRewardButton->isUserInteractionEnabled());
+            AdClientSettings::setRewardedFill(true);
+            board->updateRainbowOffer(rewarded.isVideoReady());
             EXPECT_TRUE(board->magicShapeRewardButton->isUserInteractionEnabled());
         }
     }

@@ -176,7 +176,7 @@ TEST_F(Turn, APieceThatCannotLandGlidesInAndTheGameIsLostAfterTheSweep) {
 }
 
 TEST_F(Turn, ContinueIsOfferedOnceAndClearsTheFiveBottomRows) {
-    ZPRewarded::shared().setVideoReadyOverride(true);
+    AdClientSettings::setRewardedFill(true);
     auto popups = showMainScene();
     auto board = sceneBoard(newGame());
     auto owner = std::make_shared<LossOwner>();
@@ -224,7 +224,7 @@ TEST_F(Turn, ContinueIsOfferedOnceAndClearsTheFiveBottomRows) {
 }
 
 TEST_F(Turn, AnythingButAYesToTheOfferEndsTheGame) {
-    ZPRewarded::shared().setVideoReadyOverride(true);
+    AdClientSettings::setRewardedFill(true);
     struct Case {
         const char* name;
         Value answer;

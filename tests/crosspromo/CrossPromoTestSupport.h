@@ -3,18 +3,10 @@
 // answers while the main queue is drained.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,73 +20,6 @@
 #include "support/ScratchWorld.h"
 #include "zpsdk/HVAppConfig.h"
 #include "zpsdk/NewGame_MoreGames/HVAPIClient.h"
-
-// Answers any number of requests on a loopback port, one at a time, by request target (path and
-// query); unknown targets get a 404. Records the request heads it saw.
-class RouteServer {
-public:
-    RouteServer() {
-        fd_ = listenOnLoopback(16, port_);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~RouteServer() {
-        shutdown(fd_, SHUT_RDWR);
-        if (thread_.joinable()) thread_.join();
-        close(fd_);
-    }
-    RouteServer(const RouteServer&) = delete;
-    RouteServer& operator=(const RouteServer&) = delete;
-
-    void route(const std::string& target, std::string answer) {
-        std::lock_guard lock(mutex_);
-        routes_[target] = std::move(answer);
-    }
-    std::string url(const std::string& target = "") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + target;
-    }
-    std::vector<std::string> heads() const {
-        std::lock_guard lock(mutex_);
-        return heads_;
-    }
-    int hits(const std::string& target) const {
-        int n = 0;
-        for (const auto& h : heads()) n += h.rfind("GET " + target + " HTTP/", 0) == 0;
-        return n;
-    }
-
-private:
-    void serve() {
-        for (;;) {
-            const int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string head;
-            char buf[4096];
-            while (head.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = read(c, buf, sizeof buf);
-                if (n <= 0) break;
-                head.append(buf, static_cast<size_t>(n));
-            }
-            const size_t sp1 = head.find(' '), sp2 = head.find(' ', sp1 + 1);
-            const std::string target = sp1 == std::string::npos ? "" : head.substr(sp1 + 1, sp2 - sp1 - 1);
-            std::string answer;
-            {
-                std::lock_guard lock(mutex_);
-                heads_.push_back(head);
-                auto it = routes_.find(target);
-                answer = it != routes_.end() ? it->second : httpAnswer("404 Not Found", "<html>no</html>");
-            }
-            (void)!write(c, answer.data(), answer.size());
-            close(c);
-        }
-    }
-
-    int fd_ = -1;
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    std::map<std::string, std::string> routes_;
-    std::vector<std::string> heads_;
-    std::thread thread_;
-};
 
 // A 2 x 2 picture with four different pixels, and its PNG bytes.
 inline UIImage testPicture(std::uint8_t tint = 0) {

@@ -9,6 +9,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Paths.h"
 #include "crosspromo/CrossPromoTestSupport.h"
+#include "support/Pictures.h"
 #include "zpsdk/NewGame_MoreGames/HVAPIClient.h"
 
 namespace {
@@ -201,22 +202,35 @@ protected:
     }
 };
 
-TEST_F(DownloadTest, PictureAndNonPictureReachTheMainQueue) {
+TEST_F(DownloadTest, EveryDownloadCompletesOnceOnTheMainQueue) {
     const UIImage picture = testPicture(3);
     server_.route("/icons/a.png", httpAnswer("200 OK", pngOf(picture)));
     server_.route("/icons/page", httpAnswer("200 OK", "<html>not a picture</html>"));
+    // The reported file: a small PNG whose header asks for 30000 x 30000 pixels.
+    server_.route("/icons/huge.png?size=512", httpAnswer("200 OK", pngClaiming(30000, 30000)));
+    const std::string huge = server_.url("/icons/huge.png");
     struct Row {
-        const char* target;
+        std::string address;
         bool image;
-        const char* fileName;
+        std::vector<std::string> lines;  // whole lines, or the start of a line when it ends in "..."
     };
-    const Row rows[] = {{"/icons/a.png", true, "a.png"}, {"/icons/page", false, "page"},
-                        {"/missing", false, "missing"}};  // a 404 page is not a picture either
+    const Row rows[] = {
+        {server_.url("/icons/a.png"), true, {"a.png", "Download Finished"}},
+        {server_.url("/icons/page"), false, {"page", "Download Finished"}},
+        {server_.url("/missing"), false, {"missing", "Download Finished"}},  // a 404 page is not a picture either
+        {huge + "?size=512", false,
+         {"huge.png", "Download Finished",
+          "UIImage: " + huge + " is not decoded: 30000 x 30000 pixels is more than the 16777216 a picture may have"}},
+        // The transfer fails: the completion still comes, with nothing.
+        {"http://127.0.0.1:1/a.png", false, {"Download failed: ..."}},
+        {"http://img.example/a.png?token=secret", false,
+         {"Http: refused http://img.example/a.png: ...", "Download failed: refused http://img.example/a.png: ..."}},
+    };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.target);
+        SCOPED_TRACE(row.address);
         Console::clear();
         Outcome out;
-        download(server_.url(row.target), out);
+        download(row.address, out);
         ASSERT_TRUE(waitUntil([&] { return out.calls > 0; }));
         waitUntil([] { return false; }, 0.02);
         EXPECT_EQ(out.calls, 1);
@@ -224,21 +238,16 @@ TEST_F(DownloadTest, PictureAndNonPictureReachTheMainQueue) {
         EXPECT_EQ(out.image.has_value(), row.image);
         EXPECT_EQ(out.failed, !row.image);
         if (out.image) { EXPECT_EQ(out.image->rgba(), picture.rgba()); }
-        EXPECT_EQ(Console::lines(), (std::vector<std::string>{row.fileName, "Download Finished"}));
-    }
-}
-
-TEST_F(DownloadTest, TransferFailurePrintsOneLineAndNeverCompletes) {
-    for (const char* address : {"http://127.0.0.1:1/a.png", "ftp://127.0.0.1/a.png"}) {
-        SCOPED_TRACE(address);
-        Console::clear();
-        Outcome out;
-        download(address, out);
-        ASSERT_TRUE(waitUntil([] { return consoleLinesContaining("Download failed: ") > 0; }));
-        waitUntil([] { return false; }, 0.05);
-        EXPECT_EQ(out.calls, 0);
-        ASSERT_EQ(Console::lines().size(), 1u);
-        EXPECT_GT(Console::lines()[0].size(), std::string("Download failed: ").size());
+        const auto lines = Console::lines();
+        ASSERT_EQ(lines.size(), row.lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& want = row.lines[i];
+            if (want.ends_with("..."))
+                EXPECT_EQ(lines[i].rfind(want.substr(0, want.size() - 3), 0), 0u) << lines[i];
+            else
+                EXPECT_EQ(lines[i], want);
+        }
+        EXPECT_FALSE(Console::contains("secret"));
     }
 }
 

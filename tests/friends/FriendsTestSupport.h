@@ -79,7 +79,7 @@ protected:
         QVLScreenServices::install(services_);
         QVLMainScene::resetLaunchStateForTesting();
         QVLLeavesNode::resetSharedForTesting();
-        ZPRewarded::shared().setVideoReadyOverride(false);
+        AdClientSettings::setRewardedFill(false);
         resetStandIns();
         FacebookAccountManager::install(nullptr);
         QVLUserData::shared();  // the player data listens to the account manager, as in the game
@@ -93,7 +93,7 @@ protected:
         MainQueue::main().clear();
         resetStandIns();
         FacebookAccountManager::install(nullptr);
-        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
         QVLScreenServices::install(nullptr);
         QVLLeavesNode::resetSharedForTesting();
         Analytics::setRecording(false);
@@ -128,7 +128,7 @@ protected:
                 auto record = Dictionary::make();
                 record->set("fb_id", f.id);
                 record->set("data", data);
-                CloudDatabase::defaultDatabase()->reference().child("users").child("uid" + f.id).setValue(Value(record));
+                CloudDatabase::defaultDatabase()->serviceReference().child("users").child("uid" + f.id).setValue(Value(record));
             }
             CloudAuth::setUserIDForToken(FacebookPlatform::localTokenText(id), "uid" + id);
             return a;

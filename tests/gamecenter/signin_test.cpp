@@ -1,12 +1,13 @@
 // Signing the local player in, the delegate's hearing of it, reachability and the connection timer.
 #include "gamecenter/GameCenterTestSupport.h"
+#include "platform/services/DevSettings.h"
 
 namespace {
 
 struct SignInCase {
     const char* name;
     GameKit::SignIn outcome;
-    bool debugFailsKey;  // the user-defaults switch that makes sign-in fail
+    bool debugFailsKey;  // the development switch that makes sign-in fail
     bool online;
     bool signedIn;
     int attempts;
@@ -19,7 +20,9 @@ class SignInPaths : public GameCenterTest, public ::testing::WithParamInterface<
 TEST_P(SignInPaths, EndsAsTheServiceAnswers) {
     const SignInCase& c = GetParam();
     GameKit::settings().signIn = c.outcome;
-    UserDefaults::standard().set(GameKit::kDebugSignInFailsKey, c.debugFailsKey);
+    DevSettings::set(GameKit::kDebugSignInFailsKey, c.debugFailsKey);
+    // The same name in the player's defaults, the other way round, decides nothing.
+    UserDefaults::standard().set(GameKit::kDebugSignInFailsKey, !c.debugFailsKey);
     NetworkReachability::setReachable(c.online);
     auto presenter = std::make_shared<ListeningPresenter>();
     presenter->parent = std::make_shared<RecordingPresenter>();

@@ -246,6 +246,32 @@ TEST_F(GameScreenTest, BeatingTheBestPlaysTheEffectOnceShowsTheBadgeAndStoresEve
     EXPECT_TRUE(game->boardGame->boardInfo->isNewHighScore);
 }
 
+TEST_F(GameScreenTest, TheBadgeOfAFirstGameWaitsForItsFirstStamp) {
+    // Best 0: the game counts as a new best from its start (no effect will play), yet "NEW"
+    // shows only once a stamp has beaten the 0.
+    struct Case {
+        QVLGameMode mode;
+        bool guided;
+    };
+    present();
+    run(0.1);
+    for (const Case& c : {Case{QVLGameMode::match3, false}, Case{QVLGameMode::classic, true}}) {
+        SCOPED_TRACE(std::string(modeWord(c.mode)));
+        scene_->mainNode->startGameMode(c.mode, c.guided);
+        run(1.2);
+        auto game = scene_->gameObject;
+        auto badge = game->childNode("mainCup/new");
+        ASSERT_TRUE(badge);
+        EXPECT_TRUE(game->boardGame->boardInfo->isNewHighScore);
+        EXPECT_TRUE(badge->isHidden()) << "nothing beaten yet";
+        game->stampCountDidChange(1);
+        run(0.05);
+        EXPECT_FALSE(badge->isHidden());
+        EXPECT_EQ(QVLUserData::shared().bestStamp(c.mode), 1);
+        EXPECT_EQ(soundsOf("Mystery.mp3"), 0u);
+    }
+}
+
 TEST_F(GameScreenTest, PauseSavesThePlayedGameAndOpensSettingsAtOnceUnlessAPopupIsUp) {
     for (bool popup : {true, false}) {
         SCOPED_TRACE(popup ? "popup" : "no popup");

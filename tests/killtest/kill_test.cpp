@@ -71,10 +71,10 @@ struct ModePlay {
     QVLGameMode mode;
     double x, y;
 };
-constexpr std::array<ModePlay, 4> kModes{{{QVLGameMode::classic, 0, 196},
-                                          {QVLGameMode::relax, 0, 80},
-                                          {QVLGameMode::tetris, 0, -36},
-                                          {QVLGameMode::match3, 0, -152}}};
+constexpr std::array<ModePlay, 4> kModes{{{QVLGameMode::classic, 0, 234},
+                                          {QVLGameMode::relax, 0, 124},
+                                          {QVLGameMode::tetris, 0, 14},
+                                          {QVLGameMode::match3, 0, -96}}};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -324,7 +324,7 @@ protected:
     struct Played {
         ChildRun run;
         std::string trouble;  // empty when the folder is as it must be
-        double seconds = 0, startUpSeconds = 0;
+        double seconds = 0, startUpSeconds = 0, firstSaveSeconds = 0;
         int savesReported = 0;
         bool lost = false;
         std::map<std::string, int> steps;  // "<step> <file name>" counts, when they were printed
@@ -353,7 +353,7 @@ protected:
             if (contains(line, "damaged") || contains(line, "was not loaded"))
                 p.trouble += "the game said: " + line + "; ";
             if (!contains(line, kSaved)) return;
-            ++p.savesReported;
+            if (++p.savesReported == 1) p.firstSaveSeconds = secondsSoFar();
             std::string damaged;
             const auto now = peekSave(data, mode, &damaged);
             if (!damaged.empty()) p.trouble += "a reported save does not load (" + damaged + "); ";
@@ -400,7 +400,7 @@ TEST_F(KillTest, KillsInsideWritesAndAtRandomMomentsNeverLoseAReportedSave) {
     // One whole run per mode: it plays (turns go up from save to save), gives the length of a run
     // for the random kills, and counts the steps of every write for the aimed ones.
     std::map<QVLGameMode, std::map<std::string, int>> stepsOf;
-    double runSeconds = 0, startUpSeconds = 0;
+    double runSeconds = 0, startUpSeconds = 0, firstSaveSeconds = 0;
     for (const ModePlay& m : kModes) {
         const Played full = play(m.mode, {.environment = {"QV_HEADLESS_WRITE_STEPS=1"}});
         if (!sound(full, "the whole run of " + std::string(modeWord(m.mode)))) return;
@@ -409,7 +409,8 @@ TEST_F(KillTest, KillsInsideWritesAndAtRandomMomentsNeverLoseAReportedSave) {
         stepsOf[m.mode] = full.steps;
         // The shortest run counts: the first starts cold, and kills spread over a longer one
         // would mostly come after the child has ended.
-        if (runSeconds == 0 || full.seconds < runSeconds) runSeconds = full.seconds, startUpSeconds = full.startUpSeconds;
+        if (runSeconds == 0 || full.seconds < runSeconds)
+            runSeconds = full.seconds, startUpSeconds = full.startUpSeconds, firstSaveSeconds = full.firstSaveSeconds;
     }
     const Found played = inspect(data);
     for (const ModePlay& m : kModes)
@@ -452,18 +453,27 @@ TEST_F(KillTest, KillsInsideWritesAndAtRandomMomentsNeverLoseAReportedSave) {
     // the resume, the play and every pause's writes.
     const std::uint64_t kills = envNumber("QV_KILLTEST_KILLS", kSanitized ? 20 : 60);
     int killsAfterASave = 0, killsBeforeAnySave = 0, killsLeavingTemporaries = 0, gamesLost = 0;
-    for (std::uint64_t k = 0; k < kills; ++k) {
-        const ModePlay& m = kModes[k % kModes.size()];
-        const double from = 0.8 * startUpSeconds;
-        const double at = from + (runSeconds - from) * Random::unitOpen();
+    auto killAt = [&](const ModePlay& m, double at) {
         history << " " << modeWord(m.mode) << "@" << at;
         const Played p = play(m.mode, {.killAfter = at});
-        if (!sound(p, "the kill at " + std::to_string(at) + " s in " + std::string(modeWord(m.mode)))) return;
+        if (!sound(p, "the kill at " + std::to_string(at) + " s in " + std::string(modeWord(m.mode)))) return false;
         if (p.run.killed) (p.savesReported > 0 ? killsAfterASave : killsBeforeAnySave) += 1;
+        if (p.savesReported > 0) firstSaveSeconds = p.firstSaveSeconds;  // as the latest run timed it
         killsLeavingTemporaries += !leftoverTemporaries(data).empty();
         gamesLost += p.lost;
+        return true;
+    };
+    const double from = 0.8 * startUpSeconds;
+    for (std::uint64_t k = 0; k < kills; ++k)
+        if (!killAt(kModes[k % kModes.size()], from + (runSeconds - from) * Random::unitOpen())) return;
+    // The moments must reach into the runs on both sides of the first save, or the loop proved
+    // little. How a run's time divides depends on the machine's load, so a side the moments
+    // missed gets a few more kills drawn from it, as the latest runs timed it.
+    for (int extra = 0; extra < 12 && firstSaveSeconds > 0 && (killsBeforeAnySave == 0 || killsAfterASave == 0); ++extra) {
+        const bool before = killsBeforeAnySave == 0;
+        const double lo = before ? 0.5 * from : firstSaveSeconds, hi = before ? firstSaveSeconds : runSeconds;
+        if (!killAt(kModes[extra % kModes.size()], lo + (hi - lo) * Random::unitOpen())) return;
     }
-    // The moments must reach into the runs, or the loop proved nothing.
     EXPECT_GT(killsAfterASave, 0) << history.str();
     EXPECT_GT(killsBeforeAnySave, 0) << history.str();
     int aimedTotal = 0, landedTotal = 0;

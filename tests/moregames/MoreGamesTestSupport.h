@@ -81,15 +81,14 @@ protected:
         writeFile(dir_ / "res" / (name + ".json"), json);
     }
 
-    // Waits, without running the main queue, until the store has answered n requests and the
-    // answers have had time to reach the main queue.
-    bool waitUntilServed(size_t n, double seconds = 5) {
+    // Waits, without running the main queue, until it holds n pieces of work (answers of the
+    // store handed to it, say).
+    bool waitUntilPending(size_t n, double seconds = 5) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (server_.heads().size() < n) {
+        while (MainQueue::main().pendingCount() < n) {
             if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         return true;
     }
 

@@ -211,12 +211,13 @@ TEST_F(MoreGamesTest, IconsArriveOnTheMainQueueAndAListChangingWhileShownUpdates
     Place place;
     StripDelegate delegate;
     auto weakDelegate = std::shared_ptr<StripDelegate>(&delegate, [](auto*) {});
+    const size_t before = MainQueue::main().pendingCount();
     auto strip = HVMoreGamesNode::create(place.placeholder, "Two", weakDelegate);
     ASSERT_TRUE(strip);
     EXPECT_FALSE(strip->isShowing);
 
     // Replies and downloads land only when the main queue runs.
-    ASSERT_TRUE(waitUntilServed(2));
+    ASSERT_TRUE(waitUntilPending(before + 2));
     EXPECT_FALSE(strip->isShowing);
     EXPECT_EQ(labelText(*strip->gameNodes[0]), "-");
 

@@ -1,14 +1,15 @@
 // The new-game nodes built from the shipped scene files against the loopback store: remote value,
 // cache, lookup answers, icon downloads, the appear and pulse actions, taps; and the animated
 // node's GIF decoding, fitting, cache and fallback.
-#include <gif_lib.h>
-
+#include <algorithm>
 #include <filesystem>
 
 #include "newgame/NewGameTestSupport.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/scene/SKLabelNode.h"
 #include "platform/scene/SKSpriteNode.h"
+#include "support/Pictures.h"
 #include "zpsdk/NewGame_MoreGames/HVNewGameGifNode.h"
 #include "zpsdk/NewGame_MoreGames/HVNewGameNode.h"
 #include "zpsdk/ZPButton.h"
@@ -16,38 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
-    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-    return length;
-}
-
-// A GIF of w x h with one frame per entry: every pixel of the frame has that colour index (0 red,
-// 1 green, 2 blue, 3 transparent), shown for the delay in hundredths of a second (-1: no
-// control block).
-std::string makeGif(int w, int h, const std::vector<std::pair<int, int>>& frames) {
-    std::string out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, appendBytes, &error);
-    const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
-    ColorMapObject* map = GifMakeMapObject(4, colours);
-    EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, w, h, 2, 0, map);
-    for (const auto& [index, delay] : frames) {
-        if (delay >= 0) {
-            GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, delay, 3};
-            GifByteType ext[4];
-            EGifGCBToExtension(&gcb, ext);
-            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-        }
-        EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr);
-        std::vector<GifPixelType> row(static_cast<size_t>(w), static_cast<GifPixelType>(index));
-        for (int y = 0; y < h; ++y) EGifPutLine(gif, row.data(), w);
-    }
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(map);
-    return out;
-}
 
 std::string lookupAnswer(const std::string& fields) {
     return httpAnswer("200 OK", R"({"resultCount":1,"results":[{)" + fields + "}]}");
@@ -140,31 +109,46 @@ TEST_F(NewGameNodeTest, AnAnswerIsCachedShownAnimatedAndOpenedAndItsIconFetchedO
 }
 
 TEST_F(NewGameNodeTest, TheCacheShowsWhenTheLookupOrTheDownloadFails) {
+    server_.route("/art/broken.png", httpAnswer("200 OK", "<html>not a picture</html>"));
+    server_.route("/art/huge.png", httpAnswer("200 OK", pngClaiming(30000, 30000)));
     struct Row {
         const char* name;
-        bool lookupFails;
+        std::string art;    // the answer's icon address; empty: the lookup itself fails
+        const char* line;   // a console line that says why, if any
     };
-    for (const Row row : {Row{"offline", true}, Row{"icon is no picture", false}}) {
+    const Row rows[] = {
+        {"offline", "", nullptr},
+        {"icon is no picture", server_.url("/art/broken.png"), nullptr},
+        {"icon download fails on the network", "http://127.0.0.1:1/icon.png", "Download failed: "},
+        {"icon too large to decode", server_.url("/art/huge.png"), "is not decoded: 30000 x 30000 pixels"},
+        {"icon over plain http from another host", "http://img.example/icon.png?token=secret",
+         "Http: refused http://img.example/icon.png: "},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         UserDefaults::standard().set("kHVUserDefaultNewGameAppID", Value("42"));
         UserDefaults::standard().set("kHVUserDefaultNewGameName", Value("Cached Game"));
         UserDefaults::standard().remove("kHVUserDefaultNewGameImageURL");
         ASSERT_TRUE(HVAPIClient::saveImage(testPicture(2), "kHVDocumentNewGameSavedImage"));
         SystemLog::clearRecorded();
+        Console::clear();
         setRemote(HVAppConfig::Key::NewGame, "com.promo.game");
-        const std::string broken = server_.url("/art/broken.png");
-        if (row.lookupFails)
+        if (row.art.empty())
             HVAPIClient::setLookupEndpoint("http://127.0.0.1:1");
         else
-            answerLookup("com.promo.game", R"("trackId":"42","trackName":"Cached Game","artworkUrl512":")" + broken + "\"");
+            answerLookup("com.promo.game", R"("trackId":"42","trackName":"Cached Game","artworkUrl512":")" + row.art + "\"");
 
         auto node = HVNewGameNode::create(place_, "HVNewGameNode.sks");
         ASSERT_TRUE(waitUntil([&] { return !node->mainNode->isHidden(); }));
         EXPECT_EQ(labelText(*node), "Cached Game");
         EXPECT_EQ(node->appId, "42");
+        EXPECT_EQ(node->icon->rgba(), testPicture(2).rgba()) << "the cached icon";
         EXPECT_FALSE(stored("kHVUserDefaultNewGameImageURL")) << "a failed download stores no address";
-        EXPECT_EQ(SystemLog::recorded(), row.lookupFails ? std::vector<std::string>{}
-                                                         : std::vector<std::string>{"GameIcon Download Error " + broken});
+        EXPECT_EQ(SystemLog::recorded(), row.art.empty() ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{"GameIcon Download Error " +
+                                                                                    Url::printable(row.art)});
+        if (row.line) { EXPECT_TRUE(Console::contains(row.line)); }
+        EXPECT_FALSE(Console::contains("secret"));
         HVAPIClient::setLookupEndpoint(server_.url("/store"));
         node->removeFromParent();
     }
@@ -260,34 +244,75 @@ TEST_F(GifNodeTest, TheAnimationPlaysFittedAndIsReplayedFromTheCache) {
     EXPECT_EQ(server_.hits("/gif/a.gif"), 1);
 }
 
-TEST_F(GifNodeTest, WithoutAGifOrAStoreIdentifierTheSceneHearsFalse) {
+TEST_F(GifNodeTest, EveryPathWithoutTheAnimationTellsTheSceneFalseOnce) {
+    // A scene file whose content has no sprite to play the GIF on.
+    const fs::path res = dir_ / "res";
+    fs::create_directories(res);
+    writeFile(res / "NoGifSprite.json", R"({"class": "SKScene", "children": [{"class": "SKNode", "name": "mainNode",
+        "children": [{"class": "SKSpriteNode", "name": "newGameImage", "size": [48, 48]}]}]})");
+    searchResourcesFirst(res);
+    const std::string hostile = withFrameSize(makeGif(1, 1, std::vector<std::pair<int, int>>(24, {1, 10})), {1, 1},
+                                              {16000, 16000});
     struct Row {
         const char* name;
         std::string lookupFields;
-        bool serveGifBytes;
-        const char* line;
+        std::string gifBody;       // what the served GIF address answers
+        std::string gifLink;       // another GIF address than the served one
+        const char* file = "HVNewGameGifNode.sks";
+        const char* line = nullptr;  // a console line that says why
     };
     const Row rows[] = {
-        {"the address gives no GIF", artFields(""), false, "SKSpritenode Gif: Failed to get gif data"},
-        {"no store identifier", R"("trackName":"x","artworkUrl512":"https://img.example/a.png")", true, nullptr},
+        {"the address gives no GIF", artFields(""), "<html>moved</html>", "", "HVNewGameGifNode.sks",
+         "SKSpritenode Gif: Failed to get gif data"},
+        {"no store identifier", R"("trackName":"x","artworkUrl512":"https://img.example/a.png")", makeGif(2, 2, {{0, 10}}), ""},
+        {"an invalid GIF address", artFields(""), makeGif(2, 2, {{0, 10}}), "not an address"},
+        {"no GIF sprite in the scene file", artFields(""), makeGif(2, 2, {{0, 10}}), "", "NoGifSprite"},
+        // A small file whose 24 frames each claim 16000 x 16000 pixels on a 1 x 1 screen.
+        {"a GIF over the budget", artFields(""), hostile, "", "HVNewGameGifNode.sks",
+         "SKSpritenode Gif: the animation is too large to show: a frame of 16000 x 16000 pixels is larger than the limit"},
+        {"a GIF over plain http from another host", artFields(""), "", "http://gif.example/a.gif?token=secret",
+         "HVNewGameGifNode.sks", "Http: refused http://gif.example/a.gif: only https"},
     };
     int i = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string target = "/gif/" + std::to_string(i++) + ".gif";
-        serveGif(target, row.serveGifBytes ? makeGif(2, 2, {{0, 10}}) : "<html>moved</html>");
-        setRemote(HVAppConfig::Key::NewGameGif, "com.promo.gif,Gif Title," + server_.url(target));
+        serveGif(target, row.gifBody);
+        const std::string link = row.gifLink.empty() ? server_.url(target) : row.gifLink;
+        setRemote(HVAppConfig::Key::NewGameGif, "com.promo.gif,Gif Title," + link);
         answerLookup("com.promo.gif", row.lookupFields);
         Console::clear();
         std::vector<bool> heard;
-        auto node = createGifNode(heard);
+        auto node = HVNewGameGifNode::create(place_, row.file);
+        ASSERT_TRUE(node);
+        node->onLoaded = [&heard](bool ok) { heard.push_back(ok); };
         ASSERT_TRUE(waitUntil([&] { return !heard.empty(); }));
         settle();
         EXPECT_EQ(heard, std::vector<bool>{false});
         EXPECT_TRUE(node->isHidden());
         if (row.line) { EXPECT_TRUE(Console::contains(row.line)); }
+        EXPECT_FALSE(Console::contains("secret"));
+        EXPECT_TRUE(cachedNames().empty()) << "nothing kept";
+        EXPECT_FALSE(fs::exists(SpriteGif::cacheFilePath(SpriteGif::cacheName(link))));
         node->removeFromParent();
     }
+}
+
+TEST_F(GifNodeTest, FramesWithoutADelayEachShowForAFrame) {
+    serveGif("/gif/zero.gif", makeGif(2, 2, {{0, 0}, {1, 0}, {2, 0}}));
+    auto sprite = SKSpriteNode::withColor(UIColor::white(), {10, 10});
+    std::optional<bool> result;
+    SpriteGif::setGif(sprite, server_.url("/gif/zero.gif"), false, sprite->size(), [&](bool ok) { result = ok; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    ASSERT_EQ(result, true);
+    // At 60 frames a second every picture is seen in turn, not only the last.
+    std::vector<std::uint32_t> seen;
+    for (int frame = 0; frame < 6; ++frame) {
+        advance(*sprite, 1.0 / 60);
+        seen.push_back(sprite->texture()->pixelAt(0, 0));
+    }
+    for (const std::uint32_t colour : {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu})
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), colour), 2) << std::hex << colour;
 }
 
 TEST_F(GifNodeTest, TheCacheKeepsTheThreeMostRecentDownloads) {

@@ -49,15 +49,15 @@ protected:
         Analytics::setRecording(true);
         Analytics::clearRecorded();
         MainQueue::main().clear();
-        rewarded().setVideoReadyOverride(false);
-        rewarded().setVideoRewardedOverride(std::nullopt);
-        rewarded().setPresentFailsOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(false);
+        AdClientSettings::setRewardedPaysOverride(std::nullopt);
+        AdClientSettings::setRewardedPresentFailsOverride(std::nullopt);
     }
     void TearDown() override {
         if (rewarded().isPresenting()) rewarded().closeVideo(false);
-        rewarded().setVideoReadyOverride(std::nullopt);
-        rewarded().setVideoRewardedOverride(std::nullopt);
-        rewarded().setPresentFailsOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
+        AdClientSettings::setRewardedPaysOverride(std::nullopt);
+        AdClientSettings::setRewardedPresentFailsOverride(std::nullopt);
         MainQueue::main().clear();
         Analytics::clearRecorded();
         Analytics::setRecording(false);

@@ -106,9 +106,9 @@ TEST_P(AskForContinueTest, AnswersTrueOnlyForARewardedVideo) {
     step["children"].push_back(buttonNode("askForContinue_Yes"));
     step["children"].push_back(buttonNode("askForContinue_No"));
     writeScene("Ask", popupScene({step}));
-    rewarded().setVideoReadyOverride(c.ready);
-    rewarded().setPresentFailsOverride(c.presentFails);
-    rewarded().setVideoRewardedOverride(c.pays);
+    AdClientSettings::setRewardedFill(c.ready);
+    AdClientSettings::setRewardedPresentFailsOverride(c.presentFails);
+    AdClientSettings::setRewardedPaysOverride(c.pays);
 
     auto popup = QVLGameSupporterBaseNode::make<QVLGameSupporter_AskForContinue>("Ask");
     ASSERT_EQ(popup->nextButtons.size(), 2u);
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 // that end it, lines that fit the panel; played through the layer to its end, it answers as its
 // kind should.
 TEST_F(KindsTest, EveryShippedPopupPlaysToItsEnd) {
-    rewarded().setVideoReadyOverride(false);
+    AdClientSettings::setRewardedFill(false);
     auto layer = SKNode::make<QVLGameSupporter>();
     for (int i = 0; i < kQVLNoGameSupporterIndex; ++i) {
         const auto type = static_cast<QVLGameSupporterType>(i);

@@ -49,9 +49,8 @@ class RewardedCloseTest : public RewardedTest, public ::testing::WithParamInterf
 
 TEST_P(RewardedCloseTest, TheCloseButtonEndsTheVideoWithItsOutcome) {
     const CloseCase& c = GetParam();
-    rewarded().setVideoReadyOverride(std::nullopt);
-    UserDefaults::standard().set(ZPRewarded::kDebugVideoReadyKey, true);
-    if (c.paysSetting) UserDefaults::standard().set(ZPRewarded::kDebugVideoRewardedKey, *c.paysSetting);
+    AdClientSettings::setRewardedFill(true);
+    if (c.paysSetting) DevSettings::set(AdClientSettings::kDebugRewardedPaysKey, *c.paysSetting);
     std::vector<std::string> log;
     show(log);
     EXPECT_FALSE(panel());  // it comes up at the next turn of the main queue
@@ -86,8 +85,8 @@ TEST_F(RewardedTest, NotReadyOrAFailedPresentationRunsTheFailActionOnce) {
     EXPECT_EQ(consoleLinesContaining("Can't show rewarded video"), 1);
 
     log.clear();
-    rewarded().setVideoReadyOverride(true);
-    UserDefaults::standard().set(ZPRewarded::kDebugPresentFailsKey, true);
+    AdClientSettings::setRewardedFill(true);
+    DevSettings::set(AdClientSettings::kDebugRewardedPresentFailsKey, true);
     show(log);
     EXPECT_TRUE(log.empty());
     MainQueue::main().drain(0);
@@ -100,7 +99,7 @@ TEST_F(RewardedTest, NotReadyOrAFailedPresentationRunsTheFailActionOnce) {
 
 // A new request while a video is under way takes over its answer: the earlier actions never run.
 TEST_F(RewardedTest, ALaterRequestReplacesTheActionsOfTheVideoUnderWay) {
-    rewarded().setVideoReadyOverride(true);
+    AdClientSettings::setRewardedFill(true);
     std::vector<std::string> first, second;
     show(first);
     show(second);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/app/ServicePanel.h"
 #include "rating/RatingTestSupport.h"
 
 namespace {
@@ -129,6 +130,9 @@ TEST_F(Prompter, AlertButtonsRememberTheAnswerAfterTheCurrentWork) {
         if (c.reminded) { EXPECT_DOUBLE_EQ(store().doubleValue(P::kReminderRequestDateKey), kStart); }
         EXPECT_EQ(store().boolean(P::kRatedCurrentVersionKey), c.rated);
         EXPECT_EQ(SKStoreReviewController::requestCount(), c.rated ? 1 : 0);
+        // The review request's own panel is up over the game until the player closes it.
+        EXPECT_EQ(std::dynamic_pointer_cast<ServicePanel>(root()->presentedViewController()) != nullptr, c.rated);
+        if (c.rated) root()->dismiss(false);
     }
 }
 

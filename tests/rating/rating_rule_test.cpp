@@ -138,16 +138,37 @@ TEST_F(RatingRule, ANewStarPromptReplacesTheKeptStartAndLaterRunsItOnce) {
     EXPECT_EQ(dialog.overlay(), nullptr);
 }
 
-TEST_F(RatingRule, StarPromptWithoutAHostStartsTheGame) {
-    Dictionary remote = HVAppConfig::sdkDefaults();
-    remote.set("Quorvel_ForceRatePercent", Value(100));
-    remote.set("Quorvel_NativeRatePopupEnable", Value(1));
-    config_.setDefaults(remote);
-    Random::setSource(std::make_shared<ListedRandom>(std::deque<std::uint32_t>{draw(0)}));
-    store().set(HVAppClient::kPlayCountKey, Value(10));
-    app_.reset();  // no key window, so no root view controller
-    EXPECT_FALSE(start());
-    EXPECT_EQ(started, 1);
+// A prompt that cannot come up lets the game start at once, whichever kind it is.
+TEST_F(RatingRule, APromptWithoutAHostStartsTheGame) {
+    struct Case {
+        const char* name;
+        Value native;
+        bool window;  // false: no key window at all; true: one whose top controller is going away
+    };
+    const Case cases[] = {
+        {"star view, no window", Value(1), false},
+        {"alert, no window", Value(0), false},
+        {"alert, top controller being dismissed", Value(0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dictionary remote = HVAppConfig::sdkDefaults();
+        remote.set("Quorvel_ForceRatePercent", Value(100));
+        remote.set("Quorvel_NativeRatePopupEnable", c.native);
+        config_.setDefaults(remote);
+        Random::setSource(std::make_shared<ListedRandom>(std::deque<std::uint32_t>{draw(0)}));
+        store().set(HVAppClient::kPlayCountKey, Value(10));
+        app_ = c.window ? std::make_unique<Application>() : nullptr;
+        if (c.window) {
+            root()->present(std::make_shared<UIViewController>(), false);
+            root()->dismiss(true);  // still on show while it slides away
+            ASSERT_TRUE(root()->presentedViewController());
+        }
+        started = 0;
+        EXPECT_FALSE(start());
+        EXPECT_EQ(started, 1);
+        app_.reset();
+    }
 }
 
 TEST_F(RatingRule, SceneEntryPointsCountButStartNothingOnceTheSceneIsGone) {

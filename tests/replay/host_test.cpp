@@ -36,7 +36,7 @@ protected:
         FrameClock::reset(0);
         searchResourcesFirst(std::string(QV_TEST_DATA) + "/replay");
         registerDevClasses();
-        ZPRewarded::shared().setVideoReadyOverride(false);
+        AdClientSettings::setRewardedFill(false);
         Analytics::setRecording(true);
         Analytics::clearRecorded();
     }
@@ -44,7 +44,7 @@ protected:
         host_.reset();
         view_.reset();
         Analytics::setRecording(false);
-        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
         closeScratchWorld();
     }
 

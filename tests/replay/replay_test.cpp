@@ -108,11 +108,12 @@ const std::vector<Row>& rows() {
         // New games, eight drops each, from the start value the tape sets just before its Play tap
         // (classic and match3 11, relax 1, tetris 34). Every effect on screen draws from the same
         // random source as the pieces, so the deals are those of the game screen with its arrival
-        // dust and the screen stack's leaves around it; the values were recorded on it. In the
-        // classic game the application resigns after the fourth drop: the game is saved and
-        // settings comes over the held board at once; its Close brings the game back.
+        // dust and the screen stack's leaves around it (a change to the screens may deal other
+        // pieces); the values were recorded on it. In the classic game the application resigns
+        // after the fourth drop: the game is saved and settings comes over the held board at once;
+        // its Close brings the game back.
         {"new classic game, paused into settings and resumed", "tape_game_classic.json", nullptr, QVLGameMode::classic,
-         {".....", ".....", "..3..", ".45..", ".354."}, {}, 2, 0, 8, false,
+         {".....", ".....", "3...1", "14.12", "23.42"}, {}, 3, 30, 8, false,
          {{"paused", "save to file", true}}, {},
          [](const replay::Outcome& run) {
              const Json& paused = run.dumps.at("paused.json");
@@ -121,7 +122,7 @@ const std::vector<Row>& rows() {
              EXPECT_EQ(run.final["paused"], false);
          }},
         {"new relax game", "tape_game_relax.json", nullptr, QVLGameMode::relax,
-         {".....", ".....", "1.4.3", "123.1", "23114"}, {}, 0, 0, 8, false, {}},
+         {".....", "1.4..", "23114"}, {}, 1, 0, 8, false, {}},
         {"new tetris game, cleared", "tape_game_tetris.json", nullptr, QVLGameMode::tetris,
          {".....", "....3", "..5.4"}, {}, 7, 100, 8, false, {{"", "=== clear all cell ===", true}}},
         {"new match3 game", "tape_game_match3.json", nullptr, QVLGameMode::match3,

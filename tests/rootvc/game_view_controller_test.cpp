@@ -8,12 +8,16 @@
 #include "ScenesAndNodes/QVLMainScene.h"
 #include "ScenesAndNodes/QVLScreenServices.h"
 #include "app/QVLGameViewController.h"
+#include "platform/app/ServicePanel.h"
 #include "platform/app/UINavigationController.h"
 #include "platform/app/UIWindow.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/GameKit.h"
 #include "player/QVLUserSetting.h"
+#include "social/QVLGlobalFeature.h"
 #include "support/LaunchWorld.h"
+#include "zpsdk/Display.h"
 #include "zpsdk/PWWebviewController.h"
 #include "zpsdk/ZPButton.h"
 
@@ -91,7 +95,9 @@ TEST_F(GameViewControllerTest, ViewDidLoadSetsUpTheGameAndPresentsTheMainScene) 
     EXPECT_EQ(lines.front(), version);
 }
 
-TEST_F(GameViewControllerTest, MainSceneSizeFollowsTheTallPhonesAndTheFilesOrientation) {
+// The scene is as long as the design canvas that the banners and the scroll view convert with:
+// elongated phones get 1248 whatever their class, the others 1024.
+TEST_F(GameViewControllerTest, MainSceneSizeFollowsTheElongatedPhonesAndTheFilesOrientation) {
     struct Case {
         const char* device;
         CGSize stored;
@@ -99,6 +105,8 @@ TEST_F(GameViewControllerTest, MainSceneSizeFollowsTheTallPhonesAndTheFilesOrien
     };
     const Case cases[] = {
         {"375x812@3", {768, 1024}, {768, 1248}}, {"414x896@3", {768, 1024}, {768, 1248}},
+        {"390x844@3 phone", {768, 1024}, {768, 1248}}, {"428x926@3 phone", {768, 1024}, {768, 1248}},
+        {"450x812@3 phone", {768, 1024}, {768, 1024}},  // the tall class's length, not its shape
         {"375x667@2", {768, 1024}, {768, 1024}}, {"pad", {768, 1024}, {768, 1024}},
         {"375x667@2", {1024, 768}, {1024, 768}}, {"375x812@3", {1000, 700}, {1248, 768}},
         {"375x812@3 landscape", {768, 1024}, {768, 1248}},
@@ -111,6 +119,8 @@ TEST_F(GameViewControllerTest, MainSceneSizeFollowsTheTallPhonesAndTheFilesOrien
         QVLGameViewController::presentMainScene(scene, view, QVLGameViewController::sharedSceneTransition());
         EXPECT_EQ(view.scene(), scene);
         EXPECT_EQ(scene->size(), c.presented);
+        const CGSize design = Display::designSize();
+        EXPECT_EQ(std::max(c.presented.width, c.presented.height), std::max(design.width, design.height));
         view.presentScene(nullptr);
     }
 }
@@ -169,4 +179,29 @@ TEST_F(GameViewControllerTest, BombAdPausesOnlyAPresentedGameAndTheCoverGoesThro
     ASSERT_EQ(vc->view()->subviews().back()->tag(), ZPViewController::kBackgroundOverlayTag);
     QVLScreenServices::shared().removeBackgroundOverlay();
     EXPECT_NE(vc->view()->subviews().back()->tag(), ZPViewController::kBackgroundOverlayTag);
+}
+
+TEST_F(GameViewControllerTest, GameCenterViewsComeUpAsTheServicesOwnPanelOverTheGame) {
+    GameKit::reset();
+    auto vc = showController();
+    auto& view = dynamic_cast<SKView&>(*vc->view());
+    for (int i = 0; i < 4; ++i) MainQueue::main().drain(FrameClock::now());  // the sign-in answers
+    ASSERT_TRUE(GameCenterClient::isPlayerIdentified());
+    GameCenterClient::reportScoreLeaderboard(QVLGlobalFeature::kRelaxLeaderboard, 7);
+
+    std::optional<bool> shown;
+    GameCenterClient::showGameCenterLeaderboard(std::nullopt, [&](bool ok) { shown = ok; });
+    frames(view, 30);
+    EXPECT_EQ(shown, true);
+    auto panel = std::dynamic_pointer_cast<ServicePanel>(vc->presentedViewController());
+    ASSERT_TRUE(panel);
+    // The game's two boards under the names the game gives them, the player's relax score marked.
+    std::vector<std::string> rows;
+    for (const auto& r : panel->content().rows) rows.push_back(r.label + (r.marked ? " *" : ""));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Classic", "No scores yet", "Relax", "1.  Player  (you) *"}));
+
+    panel->close();
+    frames(view, 30);
+    EXPECT_EQ(vc->presentedViewController(), nullptr);
+    GameKit::reset();
 }

@@ -16,10 +16,12 @@
 #include "ScenesAndNodes/QVLScreenServices.h"
 #include "dev/DevClasses.h"
 #include "platform/app/AudioEngine.h"
+#include "platform/app/DeviceProfile.h"
 #include "platform/app/SKView.h"
 #include "platform/app/UIImage.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Random.h"
+#include "platform/scene/SKTexture.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Analytics.h"
 #include "support/Scratch.h"
@@ -77,7 +79,7 @@ protected:
         QVLScreenServices::install(services_);
         QVLMainScene::resetLaunchStateForTesting();
         QVLLeavesNode::resetSharedForTesting();
-        ZPRewarded::shared().setVideoReadyOverride(false);
+        AdClientSettings::setRewardedFill(false);
         MainQueue::main().clear();
     }
     void TearDown() override {
@@ -85,7 +87,7 @@ protected:
         scene_.reset();
         HVNewGameNode::builder = nullptr;
         MainQueue::main().clear();
-        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
         QVLScreenServices::install(nullptr);
         QVLLeavesNode::resetSharedForTesting();
         Analytics::setRecording(false);
@@ -136,4 +138,23 @@ protected:
     std::shared_ptr<QVLMainScene> scene_;
     std::shared_ptr<SKView> view_;
     AudioEngine* engine_ = nullptr;
+};
+
+// A screens test that plays a script through the headless driver, which changes the device and
+// the textures' screen scale: both are put back afterwards.
+class HeadlessShotTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        savedDevice_ = DeviceProfile::current();
+    }
+    void TearDown() override {
+        DeviceProfile::current() = savedDevice_;
+        SKTexture::setScreenScale(1);
+        SKTexture::clearCache();
+        ScreensTest::TearDown();
+    }
+
+private:
+    DeviceProfile savedDevice_;
 };

@@ -54,12 +54,16 @@ TEST_F(SharedScrollView, PlacementFollowsItsOwnDesignCanvas) {
     const Case cases[] = {
         {"375x667 phone", {375, 667}, UIUserInterfaceIdiom::Phone, {768, 1024},
          {187.5 - 390.8203125 / 2, 398.63671875 - 521.09375 / 2, 390.8203125, 521.09375}},
-        // The tall canvas only for the iphoneX class, not for other elongated phones.
+        // The scene's canvas: tall on every elongated phone, whatever its class.
         {"375x812 phone", {375, 812}, UIUserInterfaceIdiom::Phone, {768, 1248},
          {187.5 - 600 * (812.0 / 1248) / 2, 812 * (0.5 + 100.0 / 1248) - 800 * (812.0 / 1248) / 2,
           600 * (812.0 / 1248), 800 * (812.0 / 1248)}},
-        {"414x896 phone", {414, 896}, UIUserInterfaceIdiom::Phone, {768, 1024},
-         {207 - 525.0 / 2, 896 * (0.5 + 100.0 / 1024) - 700.0 / 2, 525, 700}},
+        {"414x896 phone", {414, 896}, UIUserInterfaceIdiom::Phone, {768, 1248},
+         {207 - 600 * (896.0 / 1248) / 2, 896 * (0.5 + 100.0 / 1248) - 800 * (896.0 / 1248) / 2,
+          600 * (896.0 / 1248), 800 * (896.0 / 1248)}},
+        {"390x844 phone", {390, 844}, UIUserInterfaceIdiom::Phone, {768, 1248},
+         {195 - 600 * (844.0 / 1248) / 2, 844 * (0.5 + 100.0 / 1248) - 800 * (844.0 / 1248) / 2,
+          600 * (844.0 / 1248), 800 * (844.0 / 1248)}},
         {"768x1024 pad", {768, 1024}, UIUserInterfaceIdiom::Pad, {768, 1024}, {84, 212, 600, 800}},
     };
     for (const Case& c : cases) {

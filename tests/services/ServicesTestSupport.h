@@ -1,4 +1,5 @@
-// A scratch data folder per test, a quiet console and a clean main queue.
+// A scratch data folder per test, a quiet console, a clean main queue and no development switches
+// left behind.
 #pragma once
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Paths.h"
+#include "platform/services/DevSettings.h"
 #include "support/Scratch.h"
 
 class ServicesTest : public ::testing::Test {
@@ -28,6 +30,7 @@ protected:
     }
     void TearDown() override {
         MainQueue::main().clear();
+        DevSettings::reset();
         removeScratchFolder(dir_);
         Console::setEchoToStdout(true);
     }

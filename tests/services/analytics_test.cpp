@@ -2,6 +2,7 @@
 
 #include "ServicesTestSupport.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/AppendLog.h"
 #include "platform/services/CrashLog.h"
 
 namespace {
@@ -69,4 +70,39 @@ TEST_F(ServicesTest, CrashLogKeepsLinesAndTheUserIdentifier) {
     EXPECT_EQ(lines[1].substr(25), "interstitial failed: no fill");  // after "<time> "
     CrashLog::setRecording(false);
     CrashLog::clearRecorded();
+}
+
+TEST_F(ServicesTest, ALogStaysUnderItsLimitAndKeepsOneOlderFile) {
+    const std::string log = path("logs/game.log"), older = log + ".1";
+    AppendLog::Writer writer(100);
+    const auto line = [](char c) { return std::string(29, c); };  // 30 bytes with its line end
+    for (char c : std::string("abc")) ASSERT_TRUE(writer.appendLine(log, line(c)));
+    EXPECT_EQ(readFile(log), line('a') + "\n" + line('b') + "\n" + line('c') + "\n");
+    EXPECT_FALSE(std::filesystem::exists(older));
+
+    // The fourth line would pass the limit: the three move to the older file, which the next
+    // turn replaces.
+    for (char c : std::string("defg")) ASSERT_TRUE(writer.appendLine(log, line(c)));
+    EXPECT_EQ(readFile(older), line('d') + "\n" + line('e') + "\n" + line('f') + "\n");
+    EXPECT_EQ(readFile(log), line('g') + "\n");
+
+    // A line longer than the limit is cut to it.
+    ASSERT_TRUE(writer.appendLine(log, std::string(500, 'x')));
+    EXPECT_EQ(readFile(log), std::string(99, 'x') + "\n");
+    EXPECT_EQ(readFile(older), line('g') + "\n");
+
+    // Removed behind the writer's back, the file is begun again; nothing later is lost.
+    std::filesystem::remove(log);
+    ASSERT_TRUE(writer.appendLine(log, "after"));
+    EXPECT_EQ(readFile(log), "after\n");
+
+    // A file left full by an earlier run turns over at the first line; another path is followed.
+    const std::string other = path("other.log");
+    writeFile(other, std::string(99, 'o') + "\n");
+    ASSERT_TRUE(writer.appendLine(other, "new"));
+    EXPECT_EQ(readFile(other), "new\n");
+    EXPECT_EQ(readFile(other + ".1"), std::string(99, 'o') + "\n");
+    ASSERT_TRUE(writer.appendLine(log, "back"));
+    EXPECT_EQ(readFile(log), "after\nback\n");
+    EXPECT_EQ(consoleLinesContaining("cannot write"), 0);
 }

@@ -164,11 +164,12 @@ TEST_F(RemoteConfigTest, FetchesFromALoopbackHttpServer) {
     }
     {
         OneShotServer server(httpAnswer("404 Not Found", "gone"));
-        config.setSource(server.url("/config.json", "localhost"));
+        config.setSource(server.url("/config.json?token=secret", "localhost"));
         const FetchResult r = fetch();
         ASSERT_TRUE(r.done);
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find("404"), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find("secret"), std::string::npos) << "the address is named without its query";
         EXPECT_FALSE(config.activate());
         EXPECT_EQ(config.text("Quorvel_SpeedLevelsDetail"), "3|0.5|11|20") << "the last values stay";
     }

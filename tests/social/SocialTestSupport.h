@@ -1,6 +1,7 @@
-// A scratch data folder per test (user defaults, the cloud database file), a quiet console, a
-// clean main queue, fresh Facebook, authentication and database stand-ins with two local
-// accounts, and a fresh started account manager whose delegate and notifications are recorded.
+// A scratch data folder per test (user defaults, the cloud database file, the kept login), a
+// quiet console, a clean main queue, fresh Facebook, authentication and database stand-ins with
+// two local accounts, and a fresh started account manager whose delegate and notifications are
+// recorded.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/CloudAuth.h"
 #include "platform/services/CloudDatabase.h"
+#include "platform/services/DevSettings.h"
 #include "platform/services/FacebookPlatform.h"
 #include "social/FacebookAccountManager.h"
 #include "support/ScratchWorld.h"
@@ -39,11 +41,8 @@ protected:
         ASSERT_TRUE(openScratchWorld("qv-social"));
         FrameClock::reset(0);
         MainQueue::main().clear();
-        resetStandIns();
-        FacebookPlatform::setTestAccounts({account("100", "Ann Alder", {"101", "102", "103"}), account("200", "Ben Birch", {})});
-        FacebookAccountManager::install(nullptr);
         delegate_->log = &log_;
-        manager().setDelegate(delegate_);
+        launch();
         statusToken_ = NotificationCenter::defaultCenter().addObserver(
             kFacebookAccountManagerLoginStatusDidChangeNotification, nullptr, [this](const Notification&) {
                 log_.push_back("posted");
@@ -58,6 +57,15 @@ protected:
         MainQueue::main().clear();
         CloudDatabase::resetDefault();
         closeScratchWorld();
+    }
+
+    // A launch: the stand-ins as a new process finds them (with the two local accounts) and a
+    // fresh started manager that reports to the recording delegate. Only files carry over.
+    void launch() {
+        resetStandIns();
+        FacebookPlatform::setTestAccounts({account("100", "Ann Alder", {"101", "102", "103"}), account("200", "Ben Birch", {})});
+        FacebookAccountManager::install(nullptr);
+        manager().setDelegate(delegate_);
     }
 
     static void resetStandIns() {
@@ -105,6 +113,14 @@ protected:
         return "uid" + facebookID;
     }
 
+    // Makes the cloud user current, as that player's sign-in on this device would.
+    static void signInToCloud(const std::string& uid) {
+        CloudAuth::setUserIDForToken("token-" + uid, uid);
+        CloudAuth::signIn(CloudAuth::facebookCredential("token-" + uid), nullptr);
+        drainAll();
+        ASSERT_EQ(CloudAuth::currentUser()->uid, uid);
+    }
+
     // Stores a record for a cloud user as another device would.
     static void putRecord(const std::string& uid, const std::string& facebookID, std::optional<int> classic,
                           std::optional<int> relax = std::nullopt) {
@@ -114,7 +130,7 @@ protected:
         auto record = Dictionary::make();
         record->set("fb_id", facebookID);
         record->set("data", data);
-        db().reference().child("users").child(uid).setValue(Value(record));
+        db().serviceReference().child("users").child(uid).setValue(Value(record));
     }
 
     static Value stored(std::vector<std::string> path) { return db().valueAt(path); }

@@ -1,6 +1,15 @@
-// The account manager: login outcomes, the sign-in that follows a token, first login, account
-// switch, same-account refresh and logout with their delegate calls and notifications.
+// The account manager: login outcomes, the sign-in that follows a token, the login kept between
+// launches, first login, account switch, same-account refresh and logout with their delegate
+// calls and notifications.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
 #include "SocialTestSupport.h"
+#include "platform/foundation/Paths.h"
 
 using Log = std::vector<std::string>;
 
@@ -8,7 +17,7 @@ TEST_F(SocialTest, LoginOutcomesReachTheCallerOnly) {
     using Kind = FacebookPlatform::LoginDialogAnswer::Kind;
     struct Case {
         const char* what;
-        std::optional<Kind> answer;  // none: the user-defaults switch decides
+        std::optional<Kind> answer;  // none: the development switch decides
         bool debugSwitch;
         std::optional<std::string> domain;
         int code;
@@ -20,14 +29,16 @@ TEST_F(SocialTest, LoginOutcomesReachTheCallerOnly) {
         {"error", Kind::fail, false, "Error!", 42, "Processing Error. Please try again!", false},
         {"no account in this build", std::nullopt, false, "Error!", 308, "Processing Error. Please try again!", false},
         {"success", Kind::succeed, false, std::nullopt, 0, "", true},
-        {"the player's debug switch", std::nullopt, true, std::nullopt, 0, "", true},
+        {"the development switch", std::nullopt, true, std::nullopt, 0, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FacebookPlatform::setCurrentAccessToken(std::nullopt);
         CloudAuth::reset();
         FacebookPlatform::clearCalls();
-        UserDefaults::standard().set(FacebookPlatform::kDebugLoginSucceedsKey, c.debugSwitch);
+        DevSettings::set(FacebookPlatform::kDebugLoginSucceedsKey, c.debugSwitch);
+        // The same name in the player's defaults, the other way round, decides nothing.
+        UserDefaults::standard().set(FacebookPlatform::kDebugLoginSucceedsKey, !c.debugSwitch);
         if (c.answer) {
             FacebookPlatform::LoginDialogAnswer a;
             a.kind = *c.answer;
@@ -85,7 +96,7 @@ TEST_F(SocialTest, FirstLoginMergesThenSavesPostsAndAsksForFriends) {
 
     // Another device raises the record later: the delegate, the save and the notification again.
     log_.clear();
-    db().reference().child("users").child(uid).child("data").child("beststamp_classic").setValue(55);
+    db().serviceReference().child("users").child(uid).child("data").child("beststamp_classic").setValue(55);
     drainAll();
     ASSERT_GE(log_.size(), 2u);
     EXPECT_EQ((Log{log_[0], log_[1]}), (Log{"login 100", "posted"}));
@@ -117,6 +128,74 @@ TEST_F(SocialTest, ALaunchWithASavedTokenSignsInAndLoadsTheMissingProfile) {
     EXPECT_EQ(manager().myProfile()->fb_id, "100");
     EXPECT_TRUE(FacebookPlatform::currentProfile());
     EXPECT_EQ(log_.front(), "login 100");
+}
+
+// The login outlives the launch in a file of its own that only the player can read, and the
+// next launch signs in from it; the token never reaches the console.
+TEST_F(SocialTest, TheLoginIsKeptInAPrivateFileAndTheNextLaunchSignsIn) {
+    const std::string token = FacebookPlatform::localTokenText("100");
+    const auto file = std::filesystem::path(Paths::dataDir()) / FacebookPlatform::kTokenFileName;
+    logInAs("100");
+    ASSERT_TRUE(manager().myProfile());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(FacebookPlatform::accessTokenFromValue(Value::fromJson(nlohmann::json::parse(readFile(file)))),
+              FacebookPlatform::currentAccessToken());
+
+    // The next launch: nothing in memory, the file alone.
+    log_.clear();
+    launch();
+    drainAll();
+    ASSERT_TRUE(manager().myProfile()) << "signed in without any user action";
+    EXPECT_EQ(manager().myProfile()->fb_id, "100");
+    EXPECT_EQ(log_.front(), "login 100");
+
+    manager().logOut();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a logout forgets the kept login";
+    for (const auto& line : Console::lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+// A kept login that is damaged or not the player's own file is ignored and removed with one line;
+// the launch goes on signed out.
+TEST_F(SocialTest, AKeptLoginThatIsDamagedOrNotThePlayersOwnIsRemoved) {
+    const auto file = std::filesystem::path(Paths::dataDir()) / FacebookPlatform::kTokenFileName;
+    const std::string good = R"({"tokenString": "local-facebook-token-100", "userID": "100", "permissions": []})";
+    enum class Make { text, foreignOwner, link, folder };
+    const struct {
+        const char* what;
+        Make make;
+        std::string text;
+        const char* line;
+    } cases[] = {
+        {"not JSON", Make::text, "{\"tokenString\": ", "was damaged"},
+        {"no token text", Make::text, R"({"userID": "100"})", "was damaged"},
+        {"an empty token", Make::text, R"({"tokenString": ""})", "was damaged"},
+        {"far too long", Make::text, std::string(70000, ' ') + good, "was damaged"},
+        {"another user's file", Make::foreignOwner, good, "is not this user's own file"},
+        {"a link to a good file", Make::link, good, "is not this user's own file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file);
+        const auto elsewhere = dir_ / "elsewhere.json";
+        writeFile(c.make == Make::link ? elsewhere.string() : file.string(), c.text);
+        if (c.make == Make::link) std::filesystem::create_symlink(elsewhere, file);
+        if (c.make == Make::foreignOwner && (::geteuid() != 0 || ::chown(file.c_str(), 65534, 65534) != 0)) {
+            std::filesystem::remove(file);
+            continue;  // only the superuser can give a file away
+        }
+        Console::clear();
+        launch();
+        drainAll();
+        EXPECT_FALSE(FacebookPlatform::currentAccessToken());
+        EXPECT_FALSE(manager().myProfile());
+        EXPECT_EQ(consoleLinesContaining(c.line), 1);
+        EXPECT_EQ(consoleLinesContaining("local-facebook-token"), 0);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file))) << "removed";
+        if (c.make == Make::link) { EXPECT_TRUE(std::filesystem::exists(elsewhere)) << "only the link goes"; }
+    }
 }
 
 TEST_F(SocialTest, SignInStopsAtAProfileLoadErrorOrAFailedCloudSignIn) {
@@ -184,7 +263,7 @@ TEST_F(SocialTest, SameAccountAgainOnlyReplacesTheProfile) {
 
     // The record's later changes reach the profile now installed.
     log_.clear();
-    db().reference().child("users").child(uid).child("data").child("beststamp_classic").setValue(44);
+    db().serviceReference().child("users").child(uid).child("data").child("beststamp_classic").setValue(44);
     drainAll();
     EXPECT_EQ(log_.front(), "login 100");
     EXPECT_EQ(delegate_->profiles.back(), second);
@@ -222,6 +301,13 @@ TEST_F(SocialTest, SwitchingAccountsForgetsFriendsAndWaitsForTheNewRecord) {
     drainAll();
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(stored({"users", uidB, "data", "beststamp_classic"}), Value(9));
+
+    // Signed in as B, this device cannot write A's record any more.
+    a->firebaseData = Dictionary::make();
+    a->firebaseData->set("beststamp_classic", 1);
+    a->saveCloudData();
+    drainAll();
+    EXPECT_EQ(stored({"users", uidA, "data", "beststamp_classic"}), Value(99));
 }
 
 TEST_F(SocialTest, LogoutClearsThePlatformAndPostsOnce) {

@@ -15,7 +15,7 @@ protected:
 
 TEST_F(CloudDatabaseTest, WritesReadsAndRemovalsByPath) {
     auto database = std::make_shared<CloudDatabase>(file());
-    const DatabaseReference users = database->reference().child("users");
+    const DatabaseReference users = database->serviceReference().child("users");
     std::optional<DatabaseError> writeResult = DatabaseError{"not called"};
     users.child("u1").child("data").child("beststamp_classic").setValue(12, [&](const auto& e) { writeResult = e; });
     users.child("u1").child("fb_id").setValue("100");
@@ -45,7 +45,7 @@ TEST_F(CloudDatabaseTest, WritesReadsAndRemovalsByPath) {
 
 TEST_F(CloudDatabaseTest, KeysThatCouldReachOtherRecordsAreRefused) {
     auto database = std::make_shared<CloudDatabase>(file());
-    const DatabaseReference users = database->reference().child("users");
+    const DatabaseReference users = database->serviceReference().child("users");
     users.child("victim").child("fb_id").setValue("1");
     for (const char* bad : {"", "..", "a/b", "../victim", "a.b", "a#", "$x", "[0]", "x]", "tab\there"}) {
         SCOPED_TRACE(bad);
@@ -68,9 +68,62 @@ TEST_F(CloudDatabaseTest, KeysThatCouldReachOtherRecordsAreRefused) {
     EXPECT_EQ(database->valueAt({"users", "victim", "fb_id"}), Value("1"));
 }
 
+// The players' rule: a write goes through only at or below the signed-in player's own record.
+TEST_F(CloudDatabaseTest, OnlyTheSignedInPlayersOwnRecordCanBeWritten) {
+    db().serviceReference().child("users").child("u2").child("fb_id").setValue("200");  // another player
+    signInToCloud("u1");
+    const Value record = [] { auto d = Dictionary::make(); d->set("fb_id", "100"); return Value(d); }();
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> path;
+        Value value;
+        bool signedIn;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"own score", {"users", "u1", "data", "beststamp_classic"}, Value(7), true, true},
+        {"own record as a whole", {"users", "u1"}, record, true, true},
+        {"another player's record", {"users", "u2", "fb_id"}, Value("evil"), true, false},
+        {"a key that starts like the own", {"users", "u1x"}, record, true, false},
+        {"every record at once", {"users"}, Value(), true, false},
+        {"the root", {}, Value(), true, false},
+        {"outside the records", {"u1", "fb_id"}, Value("100"), true, false},
+        {"own record, signed out", {"users", "u1", "fb_id"}, Value("200"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.signedIn) CloudAuth::signOut();
+        DatabaseReference r = db().reference();
+        std::string path;
+        for (const auto& key : c.path) {
+            r = r.child(key);
+            path += "/" + key;
+        }
+        const Value before = db().valueAt(c.path);
+        Console::clear();
+        std::optional<std::optional<DatabaseError>> result;
+        r.setValue(c.value, [&](const auto& e) { result = e; });
+        drainAll();
+        ASSERT_TRUE(result) << "the completion is answered either way";
+        if (c.accepted) {
+            EXPECT_FALSE(*result);
+            EXPECT_EQ(db().valueAt(c.path), c.value);
+            EXPECT_EQ(consoleLinesContaining("refused"), 0);
+        } else {
+            ASSERT_TRUE(*result);
+            EXPECT_EQ((*result)->description, CloudDatabase::kPermissionDenied);
+            EXPECT_EQ(db().valueAt(c.path), before);
+            EXPECT_EQ(consoleLinesContaining("cloud database: refused a write to " + (path.empty() ? "/" : path)), 1);
+            EXPECT_EQ(Console::lines().size(), 1u) << "one line";
+        }
+        EXPECT_EQ(db().valueAt({"users", "u2", "fb_id"}), Value("200"));
+    }
+}
+
 TEST_F(CloudDatabaseTest, ObserversHearTheValueThenEachChange) {
     auto database = std::make_shared<CloudDatabase>(file());
-    const DatabaseReference record = database->reference().child("users").child("u1");
+    const DatabaseReference record = database->serviceReference().child("users").child("u1");
     std::vector<Value> heard;
     const auto handle = record.observe([&](const DataSnapshot& s) { heard.push_back(s.value); });
     drainAll();
@@ -79,7 +132,7 @@ TEST_F(CloudDatabaseTest, ObserversHearTheValueThenEachChange) {
 
     record.child("data").child("beststamp_classic").setValue(3);
     record.child("fb_id").setValue("100");  // same frame: one event with both
-    database->reference().child("users").child("u2").setValue("elsewhere");  // not this record
+    database->serviceReference().child("users").child("u2").setValue("elsewhere");  // not this record
     drainAll();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[1].asDictionary()->get("fb_id"), Value("100"));
@@ -88,7 +141,7 @@ TEST_F(CloudDatabaseTest, ObserversHearTheValueThenEachChange) {
     drainAll();
     EXPECT_EQ(heard.size(), 2u);
 
-    database->reference().child("users").setValue(Value());  // a write above the record
+    database->serviceReference().child("users").setValue(Value());  // a write above the record
     drainAll();
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_TRUE(heard[2].isNull());
@@ -102,7 +155,7 @@ TEST_F(CloudDatabaseTest, ObserversHearTheValueThenEachChange) {
 
 TEST_F(CloudDatabaseTest, QueryByChildKeepsTheMatchingRecords) {
     auto database = std::make_shared<CloudDatabase>(file());
-    const DatabaseReference users = database->reference().child("users");
+    const DatabaseReference users = database->serviceReference().child("users");
     users.child("a").child("fb_id").setValue("7");
     users.child("b").child("fb_id").setValue("8");
     users.child("c").child("fb_id").setValue(7);  // a number is not the text "7"
@@ -126,7 +179,7 @@ TEST_F(CloudDatabaseTest, QueryByChildKeepsTheMatchingRecords) {
 
 TEST_F(CloudDatabaseTest, FailuresReachEveryCompletionAndChangeNothing) {
     auto database = std::make_shared<CloudDatabase>(file());
-    const DatabaseReference record = database->reference().child("users").child("u1");
+    const DatabaseReference record = database->serviceReference().child("users").child("u1");
     record.child("fb_id").setValue("100");
     drainAll();
     database->setFailure("Permission denied");
@@ -134,7 +187,7 @@ TEST_F(CloudDatabaseTest, FailuresReachEveryCompletionAndChangeNothing) {
     auto note = [&](const DatabaseError& e) { errors.push_back(e.description); };
     record.child("fb_id").setValue("200", [&](const auto& e) { errors.push_back(e ? e->description : "ok"); });
     record.observeSingleEvent([&](const DataSnapshot&) { errors.push_back("read"); }, note);
-    database->reference().child("users").queryOrderedByChild("fb_id").queryEqualTo("100").observeSingleEvent(
+    database->serviceReference().child("users").queryOrderedByChild("fb_id").queryEqualTo("100").observeSingleEvent(
         [&](const DataSnapshot&) { errors.push_back("query"); }, note);
     EXPECT_EQ(record.observe([&](const DataSnapshot&) { errors.push_back("event"); }, note), 0u);
     drainAll();
@@ -149,7 +202,7 @@ TEST_F(CloudDatabaseTest, FailuresReachEveryCompletionAndChangeNothing) {
 TEST_F(CloudDatabaseTest, TheFileKeepsTheTreeAndADamagedOneIsSetAside) {
     {
         auto database = std::make_shared<CloudDatabase>(file());
-        database->reference().child("users").child("u1").child("data").child("beststamp_relax").setValue(41);
+        database->serviceReference().child("users").child("u1").child("data").child("beststamp_relax").setValue(41);
     }
     drainAll();
     EXPECT_EQ(CloudDatabase(file()).valueAt({"users", "u1", "data", "beststamp_relax"}), Value(41)) << "a new run reads it back";
@@ -162,12 +215,12 @@ TEST_F(CloudDatabaseTest, TheFileKeepsTheTreeAndADamagedOneIsSetAside) {
         EXPECT_EQ(consoleLinesContaining("was damaged"), 1);
         EXPECT_EQ(readFile(file() + ".bad"), damaged);
         EXPECT_FALSE(std::filesystem::exists(file()));
-        database->reference().child("k").setValue(1);  // and it goes on working
+        database->serviceReference().child("k").setValue(1);  // and it goes on working
         EXPECT_EQ(CloudDatabase(file()).valueAt({"k"}), Value(1));
     }
 
     // The shared database lives in the data folder and is read again after a reset.
-    db().reference().child("shared").setValue(true);
+    db().serviceReference().child("shared").setValue(true);
     CloudDatabase::resetDefault();
     EXPECT_EQ(db().valueAt({"shared"}), Value(true));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Paths::dataDir()) / CloudDatabase::kFileName));

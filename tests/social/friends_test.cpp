@@ -108,14 +108,17 @@ TEST_F(FriendsTest, OddRepliesAndErrors) {
         {"error", Value(), FacebookPlatform::Error{"graph", 190, "token expired"}, false, std::nullopt, "error------ token expired"},
         {"empty list", friendsReply({}), std::nullopt, true, std::nullopt, nullptr},
         {"data not a list", notAList, std::nullopt, true, std::nullopt, nullptr},
-        {"not a map", Value("garbage"), std::nullopt, std::nullopt, std::nullopt, nullptr},
+        // However malformed, a reply answers the waiting screen, with no friends.
+        {"not a map", Value("garbage"), std::nullopt, true, std::nullopt, nullptr},
+        {"no result at all", Value(), std::nullopt, true, std::nullopt, nullptr},
         // An entry without an id is left out; the others still complete the list.
         {"entry without id", friendsReply({Value(Dictionary::make()), entry("101", "Ada Fenwick")}), std::nullopt, true, 1u, nullptr},
         {"only entries without id", friendsReply({Value(Dictionary::make())}), std::nullopt, true, 0u, nullptr},
     };
-    // A completion left waiting (the reply that is not a map) is answered by a later case's
-    // request, so every case's answer outlives the loop.
+    // Every case's answer outlives the loop: a completion that a fault left waiting would be
+    // answered by a later case's request.
     std::optional<bool> answers[std::size(cases)];
+    int calls[std::size(cases)] = {};
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
@@ -123,9 +126,14 @@ TEST_F(FriendsTest, OddRepliesAndErrors) {
         forgetFriends();
         Console::clear();
         std::optional<bool>& answer = answers[i];
-        manager().fetchFriends([&answer](bool ok) { answer = ok; });
+        int& answered = calls[i];
+        manager().fetchFriends([&answer, &answered](bool ok) {
+            answer = ok;
+            ++answered;
+        });
         drainAll();
         EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(answered, c.answer ? 1 : 0);
         EXPECT_EQ(manager().myFriends() ? std::optional<size_t>(manager().myFriends()->size()) : std::nullopt, c.friendsAfter);
         if (c.consoleLine) { EXPECT_TRUE(Console::contains(c.consoleLine)); }
         EXPECT_EQ(manager().isFetchingFriends(), !c.answer.has_value());

@@ -8,6 +8,7 @@
 #include "player/QVLUserData.h"
 #include "support/LoopbackServer.h"
 #include "support/Patience.h"
+#include "support/Pictures.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ TEST_F(UserProfileTest, ThePlayersProfileComesFromThePlatformProfile) {
 }
 
 TEST_F(UserProfileTest, SaveWritesEachDataEntryThenTheFacebookId) {
+    signInToCloud("u7");
     auto profile = std::make_shared<UserProfile>();
     profile->firebase_id = "u7";
     profile->fb_id = "100";
@@ -103,9 +105,17 @@ TEST_F(UserProfileTest, AFailedDownloadCachesNothing) {
     struct Case {
         const char* what;
         std::string answer;
+        const char* line;  // the one console line besides the avatar's own
     };
-    for (const Case& c : {Case{"not a picture", httpAnswer("200 OK", "<html>")}, Case{"not found", httpAnswer("404 Not Found", "")}}) {
+    const Case cases[] = {
+        {"not a picture", httpAnswer("200 OK", "<html>"), nullptr},
+        {"not found", httpAnswer("404 Not Found", ""), nullptr},
+        {"a picture too large to decode", httpAnswer("200 OK", pngClaiming(30000, 30000)),
+         "is not decoded: 30000 x 30000 pixels is more than the 16777216 a picture may have"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Console::clear();
         OneShotServer server(c.answer);
         auto profile = std::make_shared<UserProfile>();
         profile->avatarURL = server.url("/a.png");
@@ -118,6 +128,8 @@ TEST_F(UserProfileTest, AFailedDownloadCachesNothing) {
         ASSERT_TRUE(waitFor([&] { return calls == 1; }));
         EXPECT_FALSE(gotImage);
         EXPECT_FALSE(profile->cachedAvatar());
+        EXPECT_EQ(consoleLinesContaining("UIImage: "), c.line ? 1 : 0);
+        if (c.line) { EXPECT_TRUE(Console::contains("UIImage: " + server.url("/a.png") + " " + c.line)); }
     }
     // Without an address the answer is at once.
     auto none = std::make_shared<UserProfile>();
@@ -144,7 +156,7 @@ TEST_F(UserProfileTest, LoginThroughThePlayerDataMergesWithTheRecord) {
         SCOPED_TRACE(c.what);
         manager().logOut();
         const std::string uid = uidOf("100");
-        db().reference().child("users").setValue(Value());
+        db().serviceReference().child("users").setValue(Value());
         if (c.recordExists) putRecord(uid, "100", c.cloudClassic, 1);
         auto data = std::make_shared<QVLUserData>();
         manager().setDelegate(data);

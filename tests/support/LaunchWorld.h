@@ -37,11 +37,11 @@ public:
         Http::setEnabled(false);
         config_.setDefaults(remoteDefaults);
         QVLFirebaseConfig::setConfig(&config_);
-        ZPRewarded::shared().setVideoReadyOverride(videoReady);
+        AdClientSettings::setRewardedFill(videoReady);
         registerDevClasses();
     }
     ~LaunchWorld() {
-        ZPRewarded::shared().setVideoReadyOverride(std::nullopt);
+        AdClientSettings::setRewardedFill(std::nullopt);
         QVLFirebaseConfig::setConfig(nullptr);
         MainQueue::main().clear();
         DeviceProfile::current() = savedDevice_;

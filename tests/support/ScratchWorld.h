@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SKNode.h"
+#include "platform/services/DevSettings.h"
 #include "support/Scratch.h"
 
 class ScratchWorldTest : public ::testing::Test {
@@ -44,9 +45,10 @@ protected:
         Resources::setRoots(roots);
     }
 
-    // Puts the resource roots back, saves and forgets the user defaults, clears the data root,
-    // removes the scratch folder and lets the console echo again.
+    // Puts the resource roots back, saves and forgets the user defaults and the development
+    // switches, clears the data root, removes the scratch folder and lets the console echo again.
     void closeScratchWorld() {
+        DevSettings::reset();
         if (savedRoots_) Resources::setRoots(*savedRoots_);
         savedRoots_.reset();
         UserDefaults::standard().flush();

@@ -465,7 +465,7 @@ void Soak::launch(double seconds) {
     QVLMainScene::resetLaunchStateForTesting();
     QVLLeavesNode::resetSharedForTesting();
     // Half the launches have a rewarded video ready, so the video offers come up too.
-    ZPRewarded::shared().setVideoReadyOverride(draws_.chance(0.5));
+    AdClientSettings::setRewardedFill(draws_.chance(0.5));
     AudioEngine::start(AudioEngine::Output::Recording);
     Random::reseed(draws_.next());
 

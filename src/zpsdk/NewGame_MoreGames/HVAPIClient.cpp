@@ -1,19 +1,19 @@
 #include "zpsdk/NewGame_MoreGames/HVAPIClient.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Url.h"
 
 namespace {
 
@@ -22,62 +22,9 @@ std::optional<std::string>& endpointOverride() {
     return endpoint;
 }
 
-// One parsed URL; every getter gives "" for a part that is missing.
-class ParsedUrl {
-public:
-    explicit ParsedUrl(const std::string& text) : url_(curl_url()) {
-        ok_ = url_ && curl_url_set(url_, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
-    }
-    ~ParsedUrl() { curl_url_cleanup(url_); }
-    ParsedUrl(const ParsedUrl&) = delete;
-    ParsedUrl& operator=(const ParsedUrl&) = delete;
-
-    bool ok() const { return ok_; }
-    std::string get(CURLUPart part) const {
-        char* out = nullptr;
-        if (!ok_ || curl_url_get(url_, part, &out, 0) != CURLUE_OK || !out) return {};
-        std::string s = out;
-        curl_free(out);
-        return s;
-    }
-    bool set(CURLUPart part, const std::string& value, unsigned flags = 0) {
-        return ok_ && curl_url_set(url_, part, value.c_str(), flags) == CURLUE_OK;
-    }
-    void clear(CURLUPart part) {
-        if (ok_) curl_url_set(url_, part, nullptr, 0);
-    }
-
-private:
-    CURLU* url_;
-    bool ok_ = false;
-};
-
-std::string lowercase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The whole text as one query value: everything but the unreserved characters percent-encoded.
-std::string queryValue(const std::string& text) {
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped) return {};
-    std::string s = escaped;
-    curl_free(escaped);
-    return s;
-}
-
 DictionaryPtr parseLookupReply(const Http::Response& response) {
     if (!response.error.empty() || response.body.empty()) return nullptr;
     return JsonReader::parseDictionary(response.body);
-}
-
-// The name the transfer would suggest for the file: the address's last path component.
-std::string suggestedFileName(const std::string& address) {
-    std::string path = ParsedUrl(address).get(CURLUPART_PATH);
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (path == "/") return path;
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -95,23 +42,20 @@ std::optional<std::string> HVAPIClient::lookupEndpoint() {
 std::optional<std::string> HVAPIClient::lookupAddress(const std::string& bundleId) {
     const auto endpoint = lookupEndpoint();
     if (!endpoint || endpoint->empty()) return std::nullopt;
-    ParsedUrl url(*endpoint);
-    const std::string scheme = lowercase(url.get(CURLUPART_SCHEME));
-    const bool usable = url.ok() && !url.get(CURLUPART_HOST).empty() &&
-                        (scheme == "https" || (scheme == "http" && Http::isLoopbackUrl(*endpoint)));
-    if (!usable) {
+    auto url = Url::parse(*endpoint);
+    if (!url || !url->isFetchable()) {
         Console::line("store lookup: the endpoint setting is not an https address; no lookup made");
         return std::nullopt;
     }
-    std::string path = url.get(CURLUPART_PATH);
+    std::string path = url->path();
     while (!path.empty() && path.back() == '/') path.pop_back();
-    if (!url.set(CURLUPART_PATH, path + "/lookup")) return std::nullopt;
-    url.clear(CURLUPART_FRAGMENT);
-    const bool hasQuery = !url.get(CURLUPART_QUERY).empty();
-    std::string address = url.get(CURLUPART_URL);
+    if (!url->setPath(path + "/lookup")) return std::nullopt;
+    url->removeFragment();
+    const bool hasQuery = !url->query().empty();
+    std::string address = url->text();
     if (address.empty()) return std::nullopt;
     // The identifier comes from remote configuration: encoded whole, it stays one query value.
-    return address + (hasQuery ? "&" : "?") + "bundleId=" + queryValue(bundleId);
+    return address + (hasQuery ? "&" : "?") + "bundleId=" + Url::encodeComponent(bundleId);
 }
 
 void HVAPIClient::lookup(const std::string& bundleId, LookupCompletion completion) {
@@ -167,27 +111,36 @@ std::optional<UIImage> HVAPIClient::loadImage(const std::string& name) {
     const auto bytes = AtomicFile::readWholeFile(path);
     if (!bytes) return std::nullopt;
     Console::line("loaded image at " + path);
-    return UIImage::fromData(*bytes);
+    return UIImage::fromData(*bytes, path);
 }
 
 void HVAPIClient::downloadImage(const std::string& address, DownloadCompletion completion) {
+    // Failure and success alike end on the main queue, with the completion.
+    auto finish = [completion = std::move(completion)](std::optional<UIImage> image) {
+        MainQueue::main().asyncFromAnyThread([completion, image = std::move(image)]() mutable {
+            const bool failed = !image;
+            if (completion) completion(std::move(image), failed);
+        });
+    };
     Http::getOnSessionQueue(address, {}, kDownloadTimeoutSeconds,
-                            [address, completion = std::move(completion)](const Http::Response& response) {
+                            [address, finish = std::move(finish)](const Http::Response& response) {
                                 if (!response.error.empty()) {
                                     Console::line("Download failed: " + response.error);
+                                    finish(std::nullopt);
                                     return;
                                 }
-                                Console::line(suggestedFileName(address));
+                                const auto url = Url::parse(address);
+                                Console::line(url ? url->lastPathComponent() : std::string());
                                 Console::line("Download Finished");
-                                MainQueue::main().asyncFromAnyThread([body = response.body, completion] {
-                                    auto image = UIImage::fromData(body);
-                                    const bool failed = !image;
-                                    if (completion) completion(std::move(image), failed);
+                                // Decoded off the frame thread and off the session, under the
+                                // picture budget.
+                                BackgroundQueue::async([address, body = response.body, finish] {
+                                    finish(UIImage::fromData(body, Url::printable(address)));
                                 });
                             });
 }
 
 bool HVAPIClient::isValidURL(const std::string& address) {
-    ParsedUrl url(address);
-    return url.ok() && !url.get(CURLUPART_SCHEME).empty();
+    const auto url = Url::parse(address);
+    return url && !url->scheme().empty();
 }

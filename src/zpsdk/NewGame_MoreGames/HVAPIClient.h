@@ -24,7 +24,7 @@ public:
 
     // The reply's top-level object, or null when there is none.
     using LookupCompletion = std::function<void(DictionaryPtr reply)>;
-    // The decoded image, or none with failed set when the bytes were not a picture.
+    // The decoded image, or none with failed set.
     using DownloadCompletion = std::function<void(std::optional<UIImage> image, bool failed)>;
 
     static constexpr double kLookupTimeoutSeconds = 10;
@@ -58,9 +58,11 @@ public:
     static std::optional<UIImage> loadImage(const std::string& name);
     static std::string imagePath(const std::string& name);
 
-    // Fetches the address. A transfer that fails prints "Download failed: <reason>" and never
-    // calls the completion; otherwise the file name and "Download Finished" are printed and the
-    // bytes are decoded on the main queue, where the completion runs.
+    // Fetches the address and calls the completion once, on the main queue. A transfer that
+    // fails (the network, or an address the downloads may not fetch) prints "Download failed:
+    // <reason>" and completes with none and failed set. Otherwise the file name and "Download
+    // Finished" are printed and the bytes are decoded off the main thread, under the picture
+    // budget (a picture too large to decode prints one line of its own and counts as failed).
     static void downloadImage(const std::string& address, DownloadCompletion completion);
 
     // An absolute URL with a scheme (and a host where the scheme has one).

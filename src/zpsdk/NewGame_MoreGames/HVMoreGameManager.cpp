@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SystemLog.h"
 #include "zpsdk/HVAppConfig.h"
@@ -135,7 +136,7 @@ void HVMoreGameManager::parseLookupResult(int index, const DictionaryPtr& reply)
 void HVMoreGameManager::storeDownloadedIcon(int index, const std::string& address, std::optional<UIImage> image,
                                             bool failed) {
     if (!image || failed) {
-        SystemLog::log("GameIcon Download Error " + address);
+        SystemLog::log("GameIcon Download Error " + Url::printable(address));
         return;
     }
     if (!holds(index)) return;

@@ -1,20 +1,19 @@
 #include "zpsdk/NewGame_MoreGames/HVNewGameGifNode.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/GifDecoder.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/scene/SKAction.h"
 #include "platform/scene/SKScene.h"
@@ -37,9 +36,15 @@ std::shared_ptr<HVNewGameGifNode> HVNewGameGifNode::create(const SKNodePtr& atPl
 }
 
 void HVNewGameGifNode::loadGameInfo() {
-    const auto info = HVAppConfig::newGameGifInfo();
-    if (!info) return;
     const std::weak_ptr<HVNewGameGifNode> weak = weakAs<HVNewGameGifNode>();
+    const auto info = HVAppConfig::newGameGifInfo();
+    if (!info) {
+        // Told on the main queue: the owner sets onLoaded only once the node is made.
+        MainQueue::main().async([weak] {
+            if (auto self = weak.lock()) self->finishGif(false);
+        });
+        return;
+    }
     HVAPIClient::lookup(info->bundleIdentifier, [weak, title = info->title](DictionaryPtr reply) {
         MainQueue::main().asyncFromAnyThread([weak, title, reply] {
             if (auto self = weak.lock()) self->handleGifLookup(reply, title);
@@ -56,7 +61,7 @@ void HVNewGameGifNode::handleGifLookup(const DictionaryPtr& reply, const std::st
     const auto storeId = HVAPIClient::trackId(*result);
     const auto address = storeId ? result->text("artworkUrl512") : std::nullopt;
     if (!storeId || !address) {
-        tellLoaded(false);
+        finishGif(false);
         return;
     }
     setGameName(title);
@@ -75,20 +80,23 @@ void HVNewGameGifNode::showIcon() {
 
 void HVNewGameGifNode::runGifStep() {
     const auto info = HVAppConfig::newGameGifInfo();
-    if (!info || !mainNode) return;
-    const auto sprite = mainNode->childNodeAs<SKSpriteNode>(".//newGameGifImage");
-    if (!sprite || !HVAPIClient::isValidURL(info->gifLink)) return;
+    const auto sprite = mainNode ? mainNode->childNodeAs<SKSpriteNode>(".//newGameGifImage") : nullptr;
+    if (!info || !sprite || !HVAPIClient::isValidURL(info->gifLink)) {
+        finishGif(false);
+        return;
+    }
     sprite->setPaused(false);
     const std::weak_ptr<HVNewGameGifNode> weak = weakAs<HVNewGameGifNode>();
     SpriteGif::setGif(sprite, info->gifLink, true, sprite->size(), [weak](bool success) {
-        if (auto self = weak.lock()) {
-            self->setHidden(!success);
-            self->tellLoaded(success);
-        }
+        if (auto self = weak.lock()) self->finishGif(success);
     });
 }
 
-void HVNewGameGifNode::tellLoaded(bool success) {
+void HVNewGameGifNode::finishGif(bool success) {
+    // The owner hears one outcome: a second false would make it build its fallback twice.
+    if (told_) return;
+    told_ = true;
+    setHidden(!success);
     // Copied first: the scene's closure may drop this node's last reference.
     auto keep = shared_from_this();
     if (auto closure = onLoaded) closure(success);
@@ -98,65 +106,12 @@ void HVNewGameGifNode::tellLoaded(bool success) {
 
 namespace {
 
-// Composed frames are kept whole, so a small file can ask for a great deal of memory; this is far
-// above any promotion icon.
-constexpr size_t kMaxAnimationBytes = 256u << 20;
 constexpr double kDefaultFrameDelaySeconds = 0.1;
-// Playback never steps faster than this, so a GIF whose delays are all 0 cannot spin the loop.
-constexpr double kMinPlaybackSeconds = 0.01;
+// A frame shows for at least one frame of a 60 Hz screen. Delays of 0 would make the animation's
+// whole sequence run within one frame, so only its last picture would ever be seen.
+constexpr double kMinPlaybackSeconds = 1.0 / 60;
 constexpr double kDownloadTimeoutSeconds = 60;
 constexpr size_t kMaxFileNameLength = 200;
-
-struct MemoryReader {
-    std::string_view bytes;
-    size_t offset = 0;
-};
-
-int readFromMemory(GifFileType* gif, GifByteType* into, int length) {
-    auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const size_t n = std::min(static_cast<size_t>(std::max(length, 0)), reader->bytes.size() - reader->offset);
-    std::memcpy(into, reader->bytes.data() + reader->offset, n);
-    reader->offset += n;
-    return static_cast<int>(n);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
-
-// Draws one frame over the canvas; false when the frame has no colour table to draw with.
-bool drawFrame(const SavedImage& image, const GifFileType& gif, int transparent, std::vector<std::uint8_t>& canvas) {
-    const ColorMapObject* colours = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif.SColorMap;
-    if (!colours || !image.RasterBits) return false;
-    const int w = gif.SWidth, h = gif.SHeight;
-    const GifImageDesc& d = image.ImageDesc;
-    for (int y = 0; y < d.Height; ++y) {
-        const int cy = d.Top + y;
-        if (cy < 0 || cy >= h) continue;
-        for (int x = 0; x < d.Width; ++x) {
-            const int cx = d.Left + x;
-            if (cx < 0 || cx >= w) continue;
-            const int index = image.RasterBits[static_cast<size_t>(y) * d.Width + x];
-            if (index == transparent || index >= colours->ColorCount) continue;
-            const GifColorType& c = colours->Colors[index];
-            std::uint8_t* p = &canvas[(static_cast<size_t>(cy) * w + cx) * 4];
-            p[0] = c.Red;
-            p[1] = c.Green;
-            p[2] = c.Blue;
-            p[3] = 0xFF;
-        }
-    }
-    return true;
-}
-
-void clearRect(const GifImageDesc& d, int w, int h, std::vector<std::uint8_t>& canvas) {
-    for (int y = std::max(d.Top, 0); y < std::min(d.Top + d.Height, h); ++y)
-        for (int x = std::max(d.Left, 0); x < std::min(d.Left + d.Width, w); ++x)
-            std::memset(&canvas[(static_cast<size_t>(y) * w + x) * 4], 0, 4);
-}
 
 std::string hex64(std::uint64_t v) {
     char text[17];
@@ -232,18 +187,25 @@ void cacheGifFile(const std::weak_ptr<SKSpriteNode>& weak, const std::string& na
 void downloadGif(const std::weak_ptr<SKSpriteNode>& weak, const std::string& address, const std::string& name,
                  bool resize, CGSize box, std::function<void(bool)> completion) {
     Http::getOnSessionQueue(address, {}, kDownloadTimeoutSeconds, [=](const Http::Response& response) {
-        std::optional<SpriteGif::Animation> animation;
-        if (response.error.empty() && !response.body.empty()) animation = SpriteGif::gifWithData(response.body);
-        if (animation) {
-            MainQueue::main().asyncFromAnyThread([=, bytes = response.body, anim = std::move(*animation)] {
-                cacheGifFile(weak, name, bytes, anim, resize, box, completion);
+        if (!response.error.empty() || response.body.empty()) {
+            const std::string why = response.error.empty() ? "SKSpritenode Gif: Failed to get gif data" : response.error;
+            MainQueue::main().asyncFromAnyThread([why, completion] {
+                Console::line(why);
+                if (completion) completion(false);
             });
             return;
         }
-        const std::string why = response.error.empty() ? "SKSpritenode Gif: Failed to get gif data" : response.error;
-        MainQueue::main().asyncFromAnyThread([why, completion] {
-            Console::line(why);
-            if (completion) completion(false);
+        // Decoded off the session, so other requests go on meanwhile.
+        BackgroundQueue::async([=, bytes = response.body] {
+            auto animation = SpriteGif::gifWithData(bytes, &BackgroundQueue::stopping());
+            MainQueue::main().asyncFromAnyThread([=, anim = std::move(animation)] {
+                if (anim) {
+                    cacheGifFile(weak, name, bytes, *anim, resize, box, completion);
+                    return;
+                }
+                Console::line("SKSpritenode Gif: Failed to get gif data");
+                if (completion) completion(false);
+            });
         });
     });
 }
@@ -260,40 +222,26 @@ double meanFrameSeconds(const std::vector<std::optional<double>>& delays) {
     return static_cast<double>(milliseconds) / 1000.0 / static_cast<double>(delays.size());
 }
 
-std::optional<Animation> gifWithData(std::string_view bytes) {
-    MemoryReader reader{bytes};
-    int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readFromMemory, &error));
-    if (!gif) {
+std::optional<Animation> gifWithData(std::string_view bytes, const std::atomic<bool>* stop) {
+    auto decoded = GifDecoder::decode(bytes, {}, stop);
+    switch (decoded.failure) {
+    case GifDecoder::Failure::None:
+        break;
+    case GifDecoder::Failure::NotAGif:
         Console::line("SKSpritenode Gif: Source for the image does not exist");
         return std::nullopt;
-    }
-    if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount <= 0 || gif->SWidth <= 0 || gif->SHeight <= 0)
+    case GifDecoder::Failure::FrameTooLarge:
+    case GifDecoder::Failure::TooLarge:
+        Console::line("SKSpritenode Gif: the animation is too large to show: " + decoded.message);
         return std::nullopt;
-    const size_t frameBytes = static_cast<size_t>(gif->SWidth) * gif->SHeight * 4;
-    if (frameBytes * static_cast<size_t>(gif->ImageCount) > kMaxAnimationBytes) {
-        Console::line("SKSpritenode Gif: the animation is too large to show");
+    case GifDecoder::Failure::Damaged:
+    case GifDecoder::Failure::Stopped:
         return std::nullopt;
     }
-
-    Animation animation{gif->SWidth, gif->SHeight, {}, 0};
-    std::vector<std::uint8_t> canvas(frameBytes, 0);
-    std::vector<std::optional<double>> delays;
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-        const bool hasControl = DGifSavedExtensionToGCB(gif.get(), i, &gcb) == GIF_OK;
-        delays.push_back(hasControl ? std::optional<double>(gcb.DelayTime / 100.0) : std::nullopt);
-
-        const std::vector<std::uint8_t> before = gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint8_t>{};
-        if (drawFrame(image, *gif, gcb.TransparentColor, canvas)) animation.frames.push_back({canvas});
-        if (gcb.DisposalMode == DISPOSE_BACKGROUND)
-            clearRect(image.ImageDesc, gif->SWidth, gif->SHeight, canvas);
-        else if (gcb.DisposalMode == DISPOSE_PREVIOUS)
-            canvas = before;
-    }
-    if (animation.frames.empty()) return std::nullopt;
-    animation.frameSeconds = meanFrameSeconds(delays);
+    GifDecoder::Animation& gif = *decoded.animation;
+    Animation animation{gif.width, gif.height, {}, meanFrameSeconds(gif.delays)};
+    animation.frames.reserve(gif.frames.size());
+    for (auto& frame : gif.frames) animation.frames.push_back({std::move(frame)});
     return animation;
 }
 
@@ -324,11 +272,15 @@ void setGif(const std::shared_ptr<SKSpriteNode>& sprite, const std::string& addr
             std::function<void(bool)> completion) {
     const std::string name = cacheName(address);
     const std::string path = cacheFilePath(name);
-    Console::line(address + " to " + name);
+    // The cache name spells the whole address, query and all: it is printed only when that hides
+    // nothing.
+    const std::string shown = Url::printable(address);
+    const auto parsed = Url::parse(address);
+    Console::line(shown + " to " + (parsed && parsed->text() == shown ? name : std::string("its cache file")));
     const std::weak_ptr<SKSpriteNode> weak = sprite;
-    std::thread([=] {
+    BackgroundQueue::async([=] {
         auto bytes = AtomicFile::readWholeFile(path);
-        auto animation = bytes ? gifWithData(*bytes) : std::nullopt;
+        auto animation = bytes ? gifWithData(*bytes, &BackgroundQueue::stopping()) : std::nullopt;
         MainQueue::main().asyncFromAnyThread([=, anim = std::move(animation)] {
             if (!anim) {
                 downloadGif(weak, address, name, resize, box, completion);
@@ -337,7 +289,7 @@ void setGif(const std::shared_ptr<SKSpriteNode>& sprite, const std::string& addr
             if (auto s = weak.lock()) playAnimation(*s, *anim, resize, box);
             if (completion) completion(true);
         });
-    }).detach();
+    });
 }
 
 }  // namespace SpriteGif

@@ -2,14 +2,19 @@
 // placeholder when remote configuration names a game with an animated icon ("NewGameGif":
 // bundle identifier, title, GIF address). Besides the store icon and name of HVNewGameNode it
 // plays the GIF on ".//newGameGifImage", fitted into that sprite's size. It starts hidden and
-// reports through onLoaded (always on the main queue) whether the animation shows: false makes
-// the scene fall back to the static new-game node.
+// reports through onLoaded (always on the main queue, once) whether the animation shows: every
+// path that cannot show it (no remote value, no store identifier or icon address in the answer,
+// no GIF sprite, an invalid GIF address, no GIF had) says false, which makes the scene fall back
+// to the static new-game node.
 //
 // GIFs are kept in the temporary folder, at most three, the most recently downloaded first in
 // the user-defaults list "kUserAllGifFileNames"; a cache hit plays without a download. Reading and
-// decoding run off the main thread; textures are made and actions run on the main queue.
+// decoding run on the background queue, under the picture budget (each frame checked before it is
+// decoded, the frames together capped, stopped when the game quits); textures are made and
+// actions run on the main queue.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,7 +58,10 @@ public:
 private:
     void handleGifLookup(const DictionaryPtr& reply, const std::string& title);
     void runGifStep();
-    void tellLoaded(bool success);
+    // Shows or hides the node and tells onLoaded, the first time only.
+    void finishGif(bool success);
+
+    bool told_ = false;
 };
 
 // ---- Animated GIFs on sprites ----------------------------------------------------------------
@@ -75,8 +83,9 @@ struct Animation {
     double frameSeconds = 0;
 };
 
-// The frames of GIF bytes, or none when the bytes are not a GIF with at least one frame.
-std::optional<Animation> gifWithData(std::string_view bytes);
+// The frames of GIF bytes, or none when the bytes are not a GIF with at least one frame, when it
+// is over the budget (one console line says so) or when stop was raised. Any thread.
+std::optional<Animation> gifWithData(std::string_view bytes, const std::atomic<bool>* stop = nullptr);
 // The mean frame time of per-frame delays (seconds; none: the frame has no delay of its own and
 // counts 0.1 s): each delay truncated to whole milliseconds, the sum over the count.
 double meanFrameSeconds(const std::vector<std::optional<double>>& delays);

@@ -5,6 +5,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Random.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/scene/SKAction.h"
 #include "platform/scene/SKLabelNode.h"
@@ -165,7 +166,7 @@ void HVNewGameNode::useIconAddress(const std::string& address) {
         if (!self) return;
         if (!image || failed) {
             self->showIcon();
-            SystemLog::log("GameIcon Download Error " + address);
+            SystemLog::log("GameIcon Download Error " + Url::printable(address));
             return;
         }
         // The address is remembered only with its file, or a later answer would take the missing

@@ -20,7 +20,7 @@ std::shared_ptr<UIView> hostView(const std::shared_ptr<UIViewController>& presen
 }  // namespace
 
 bool ZPAdPanel::present(const std::shared_ptr<StandInAd>& ad, const std::shared_ptr<UIViewController>& presenter,
-                        double seconds, ZPRewardedVideoView::Texts texts, std::function<bool()> paysReward,
+                        double seconds, ZPRewardedVideoView::Texts texts,
                         std::weak_ptr<ZPRewardedVideoView>& panelOut) {
     if (!ad || !ad->present()) return false;
     auto view = hostView(presenter);
@@ -28,10 +28,8 @@ bool ZPAdPanel::present(const std::shared_ptr<StandInAd>& ad, const std::shared_
     std::weak_ptr<StandInAd> weakAd = ad;
     auto panel = std::make_shared<ZPRewardedVideoView>(
         view->bounds(), seconds,
-        [weakAd, paysReward = std::move(paysReward)](bool watchedToEnd) {
-            auto shown = weakAd.lock();
-            if (!shown) return;
-            shown->close(watchedToEnd && (!paysReward || paysReward()));
+        [weakAd](bool watchedToEnd) {
+            if (auto shown = weakAd.lock()) shown->close(watchedToEnd);
         },
         std::move(texts));
     view->addSubview(panel);

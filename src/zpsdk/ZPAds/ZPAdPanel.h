@@ -5,7 +5,6 @@
 // closes it. The ad managers take the panel down when the ad tells them it closed.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "zpsdk/ZPAds/ZPRewardedVideoView.h"
@@ -18,11 +17,10 @@ namespace ZPAdPanel {
 // How long the stand-in interstitial counts down before "Close the ad to go on".
 inline constexpr double kInterstitialSeconds = 3.0;
 
-// False when the ad would not go on show (none ready, or already on show). paysReward decides,
-// at the close after the countdown, whether a rewarded video pays (asked only then).
+// False when the ad would not go on show (none ready, already on show, or the network refused).
+// The close button closes the ad, watched to its end once the countdown ran out.
 bool present(const std::shared_ptr<StandInAd>& ad, const std::shared_ptr<UIViewController>& presenter,
-             double seconds, ZPRewardedVideoView::Texts texts, std::function<bool()> paysReward,
-             std::weak_ptr<ZPRewardedVideoView>& panelOut);
+             double seconds, ZPRewardedVideoView::Texts texts, std::weak_ptr<ZPRewardedVideoView>& panelOut);
 
 // Takes a panel down (nothing when it is gone).
 void remove(std::weak_ptr<ZPRewardedVideoView>& panel);

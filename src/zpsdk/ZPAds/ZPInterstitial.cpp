@@ -225,7 +225,7 @@ void ZPInterstitial::presentQueued(ZPAdNetwork network, std::weak_ptr<UIViewCont
     if (!ad) return;               // dropped by a newer load meanwhile
     if (ad->isPresenting()) return;  // an earlier request put it on show: that show answers
     const bool shown = ZPAdPanel::present(ad, presenter, ZPAdPanel::kInterstitialSeconds,
-                                          ZPRewardedVideoView::interstitialTexts(), nullptr, panel_);
+                                          ZPRewardedVideoView::interstitialTexts(), panel_);
     if (shown) return;
     const AdError error{0, "The interstitial could not be presented"};
     if (network == ZPAdNetwork::ironSource) {

@@ -8,7 +8,6 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/CrashLog.h"
 #include "zpsdk/ZPAdKeysDelegate.h"
 #include "zpsdk/ZPAds/HVClickAdAnalytics.h"
@@ -54,14 +53,6 @@ void ZPRewarded::setUp() {
     IronSourceClient::shared().rewardedVideo().listener = weak_from_this();
 }
 
-std::shared_ptr<StandInAd> ZPRewarded::currentAd() const {
-    switch (rotation.currentAdNetwork.value()) {
-        case ZPAdNetwork::fan: return fbBasedVideo;
-        case ZPAdNetwork::ironSource: return ironSourceVideo();
-        default: return googleBasedVideo;
-    }
-}
-
 std::shared_ptr<StandInAd> ZPRewarded::adOnShow() const {
     for (const auto& ad : {googleBasedVideo, fbBasedVideo, ironSourceVideo()})
         if (ad && ad->isPresenting()) return ad;
@@ -71,7 +62,6 @@ std::shared_ptr<StandInAd> ZPRewarded::adOnShow() const {
 // ---- Readiness and loading
 
 bool ZPRewarded::isVideoReady() {
-    answerLoadFromControl();
     switch (rotation.currentAdNetwork.value()) {
         case ZPAdNetwork::fan: return fbBasedVideo && fbBasedVideo->isReady();
         case ZPAdNetwork::ironSource: return IronSourceClient::shared().hasRewardedVideo();
@@ -86,21 +76,6 @@ void ZPRewarded::handleLoadFailure() {
 void ZPRewarded::loadVideo() {
     ++loadVideoCalls_;
     if (!isVideoReady()) ++loadRequests_;
-    if (auto ready = standInReadiness()) {
-        // The debug control answers every load at once, the way a filled load would.
-        auto ad = currentAd();
-        if (!*ready || isPresenting() || (ad && ad->isReady())) return;
-        if (rotation.currentAdNetwork == ZPAdNetwork::fan && !fbBasedVideo) {
-            fbBasedVideo = StandInAd::make(AdNetworkId::AudienceNetwork, AdFormat::RewardedVideo,
-                                           adKeysDelegate ? adKeysDelegate->facebookRewardVideoId() : "");
-            fbBasedVideo->listener = weak_from_this();
-            ad = fbBasedVideo;
-        }
-        if (!ad) return;
-        ad->setReadyNow(true);
-        adDidLoad(*ad);
-        return;
-    }
     const ZPAdKeysDelegate* keys = adKeysDelegate;
     switch (rotation.currentAdNetwork.value()) {
         case ZPAdNetwork::fan: {
@@ -165,15 +140,12 @@ void ZPRewarded::showVideo(std::shared_ptr<UIViewController> presenter, SuccessC
 
 void ZPRewarded::presentVideo(std::weak_ptr<UIViewController> weakPresenter) {
     presentationPending_ = false;
-    if (presentationFails()) {
-        presentationFailed();
-        return;
-    }
+    // A mark still set belongs to an earlier video (a late reward callback, or a video whose
+    // close never came): it must not pay for this one.
+    googleVideoResult.reset();
+    fbVideoWatched = false;
+    ironSourceVideoWatched = false;
     auto presenter = weakPresenter.lock();
-    const auto pays = [weak = weak_from_this()] {
-        auto self = weak.lock();
-        return self && self->paysReward();
-    };
     switch (rotation.currentAdNetwork.value()) {
         case ZPAdNetwork::fan:
             if (!fbBasedVideo) {
@@ -182,11 +154,11 @@ void ZPRewarded::presentVideo(std::weak_ptr<UIViewController> weakPresenter) {
                 return;
             }
             Console::line("Show Rewarded video Facebook");
-            if (!ZPAdPanel::present(fbBasedVideo, presenter, kVideoSeconds, ZPRewardedVideoView::rewardedTexts(), pays, panel_)) presentationFailed();
+            if (!ZPAdPanel::present(fbBasedVideo, presenter, kVideoSeconds, ZPRewardedVideoView::rewardedTexts(), panel_)) presentationFailed();
             return;
         case ZPAdNetwork::ironSource:
             Console::line("Show Rewarded video IronSource");
-            if (!ZPAdPanel::present(ironSourceVideo(), presenter, kVideoSeconds, ZPRewardedVideoView::rewardedTexts(), pays, panel_)) {
+            if (!ZPAdPanel::present(ironSourceVideo(), presenter, kVideoSeconds, ZPRewardedVideoView::rewardedTexts(), panel_)) {
                 ironSourceDidFailToShow(AdError{0, "No rewarded video to show"});
                 presentationFailed();
             }
@@ -198,7 +170,7 @@ void ZPRewarded::presentVideo(std::weak_ptr<UIViewController> weakPresenter) {
                 return;
             }
             Console::line("Show Rewarded video Admob");
-            if (!ZPAdPanel::present(googleBasedVideo, presenter, kVideoSeconds, ZPRewardedVideoView::rewardedTexts(), pays, panel_)) presentationFailed();
+            if (!ZPAdPanel::present(googleBasedVideo, presenter, kVideoSeconds, ZPRewardedVideoView::rewardedTexts(), panel_)) presentationFailed();
             return;
     }
 }
@@ -462,67 +434,10 @@ void ZPRewarded::adDidDismiss(StandInAd& ad) {
     }
 }
 
-// ---- Stand-in controls
-
-std::optional<bool> ZPRewarded::standInReadiness() const {
-    if (readyOverride_) return readyOverride_;
-    UserDefaults& store = UserDefaults::standard();
-    if (!store.object(kDebugVideoReadyKey)) return std::nullopt;
-    return store.boolean(kDebugVideoReadyKey);
-}
-
-bool ZPRewarded::answerLoadFromControl() {
-    const auto ready = standInReadiness();
-    if (!ready) return false;
-    if (!*ready) {
-        for (const auto& ad : {googleBasedVideo, fbBasedVideo, ironSourceVideo()})
-            if (ad) ad->setReadyNow(false);
-        adRequestInProgress = false;
-        return true;
-    }
-    if (isPresenting()) return false;
-    if (rotation.currentAdNetwork == ZPAdNetwork::fan && !fbBasedVideo) {
-        fbBasedVideo = StandInAd::make(AdNetworkId::AudienceNetwork, AdFormat::RewardedVideo,
-                                       adKeysDelegate ? adKeysDelegate->facebookRewardVideoId() : "");
-        fbBasedVideo->listener = weak_from_this();
-    }
-    if (auto ad = currentAd()) ad->setReadyNow(true);
-    adRequestInProgress = false;
-    return true;
-}
+// ---- What tests and the soak watch
 
 bool ZPRewarded::isPresenting() const { return rewardVideoIsPresenting || adOnShow() != nullptr; }
 
 void ZPRewarded::closeVideo(bool watchedToEnd) {
-    if (auto ad = adOnShow()) ad->close(watchedToEnd && paysReward());
-}
-
-void ZPRewarded::setVideoReadyOverride(std::optional<bool> ready) {
-    auto ad = currentAd();
-    const bool before = ad && ad->isReady();
-    readyOverride_ = ready;
-    if (!ready) {
-        // Back to real loads: nothing the control made stays loaded.
-        for (const auto& each : {googleBasedVideo, fbBasedVideo, ironSourceVideo()})
-            if (each) each->setReadyNow(false);
-        adRequestInProgress = false;
-    } else {
-        answerLoadFromControl();
-    }
-    ad = currentAd();
-    const bool now = ad && ad->isReady();
-    if (now != before) {
-        if (auto delegate = rewardVideoAdDelegate.lock()) delegate->rewardVideoStatusDidChanged(now);
-    }
-}
-
-bool ZPRewarded::paysReward() const {
-    if (rewardedOverride_) return *rewardedOverride_;
-    UserDefaults& store = UserDefaults::standard();
-    return store.object(kDebugVideoRewardedKey) ? store.boolean(kDebugVideoRewardedKey) : true;
-}
-
-bool ZPRewarded::presentationFails() const {
-    if (presentFailsOverride_) return *presentFailsOverride_;
-    return UserDefaults::standard().boolean(kDebugPresentFailsKey);
+    if (auto ad = adOnShow()) ad->close(watchedToEnd);
 }

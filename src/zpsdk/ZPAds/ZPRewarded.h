@@ -7,15 +7,10 @@
 // Rewards and clicks are counted by HVClickAdAnalytics.
 //
 // It listens to the ad objects of the three networks (the stand-in clients of AdClients, shown
-// through ZPAdPanel); the network callbacks are public, one entry point per event.
-//
-// Stand-in controls (tests and the debug popup gallery), off unless set:
-// - readiness: setVideoReadyOverride, else the user-defaults Boolean "kZPRewardedDebugVideoReady".
-//   True: every load is answered with a video at once (also before the ad services start);
-//   false: loads find no fill and a loaded video is dropped.
-// - reward: setVideoRewardedOverride, else "kZPRewardedDebugVideoRewarded" (absent: true), asked
-//   when a video is closed after its countdown.
-// - a presentation that fails: setPresentFailsOverride, else "kZPRewardedDebugPresentFails".
+// through ZPAdPanel); the network callbacks are public, one entry point per event. Whether a
+// network fills, pays or fails to show is the stand-in clients' business alone (their settings
+// and development switches): the manager only hears their answers, through its rotation and the
+// ad services' start like any load.
 // Created on first use and kept for the program's life (resetShared: tests). Main thread only.
 #pragma once
 
@@ -47,9 +42,6 @@ public:
     using FailClosure = std::function<void()>;
 
     static constexpr const char* kDidCloseNotification = "notificationZPRewardedDidClose";
-    static constexpr const char* kDebugVideoReadyKey = "kZPRewardedDebugVideoReady";
-    static constexpr const char* kDebugVideoRewardedKey = "kZPRewardedDebugVideoRewarded";
-    static constexpr const char* kDebugPresentFailsKey = "kZPRewardedDebugPresentFails";
     // How long the stand-in video counts down before it pays.
     static constexpr double kVideoSeconds = 5.0;
 
@@ -117,15 +109,12 @@ public:
     void adWillDismiss(StandInAd& ad) override;
     void adDidDismiss(StandInAd& ad) override;
 
-    // ---- Stand-in controls.
+    // ---- What tests and the soak watch.
     // A video is on show, from its presentation to its close.
     bool isPresenting() const;
-    // Closes the video on show; watchedToEnd: its countdown ran out. Nothing without one.
+    // Closes the video on show as its close button does; watchedToEnd: its countdown ran out.
+    // Nothing without one.
     void closeVideo(bool watchedToEnd);
-    // A change of readiness is reported to the delegate.
-    void setVideoReadyOverride(std::optional<bool> ready);
-    void setVideoRewardedOverride(std::optional<bool> rewarded) { rewardedOverride_ = rewarded; }
-    void setPresentFailsOverride(std::optional<bool> fails) { presentFailsOverride_ = fails; }
     // How often loadVideo was called, and how many of those calls found no video ready.
     int loadVideoCalls() const { return loadVideoCalls_; }
     int loadRequests() const { return loadRequests_; }
@@ -140,17 +129,8 @@ private:
     void closing(ZPAdNetwork network);
     void click();
     void watched();
-    std::shared_ptr<StandInAd> currentAd() const;
     std::shared_ptr<StandInAd> adOnShow() const;
-    std::optional<bool> standInReadiness() const;
-    // Applies the readiness control to the current network; true when it answered the load.
-    bool answerLoadFromControl();
-    bool paysReward() const;
-    bool presentationFails() const;
 
-    std::optional<bool> readyOverride_;
-    std::optional<bool> rewardedOverride_;
-    std::optional<bool> presentFailsOverride_;
     int loadVideoCalls_ = 0;
     int loadRequests_ = 0;
     bool presentationPending_ = false;
