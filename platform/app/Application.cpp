@@ -180,25 +180,38 @@ UIApplicationDelegate* Application::delegate() { return delegateSlot().get(); }
 
 Application* Application::current() { return g_current; }
 
+unsigned Application::supportedInterfaceOrientations() {
+    const UIViewController* root = nullptr;
+    if (g_current && g_current->pendingRoot_) root = g_current->pendingRoot_.get();
+    else if (g_current && g_current->mainWindow_) root = g_current->mainWindow_->rootViewController().get();
+    else if (const UIWindow* key = UIWindow::keyWindow()) root = key->rootViewController().get();
+    return root ? root->supportedInterfaceOrientations() : UIInterfaceOrientationMaskAll;
+}
+
 UIInterfaceOrientation Application::statusBarOrientation() {
-    return DeviceProfile::current().orientation;
+    return DeviceProfile::current().interfaceOrientation();
 }
 
 Application::Application(AppOptions options) : options_(std::move(options)) {
-    const CGSize b = DeviceProfile::current().bounds();
+    std::shared_ptr<UIViewController> root;
+    if (rootViewControllerFactory()) root = rootViewControllerFactory()();
+    if (root && delegateSlot()) {
+        // As a storyboard's root: made now, its view loads once the delegate's launch is over
+        // (start()); a plain controller holds the view until then. The orientations are the
+        // waiting root's from the start, as an application's declared ones are.
+        pendingRoot_ = root;
+    }
+    if (!root) root = std::make_shared<UIViewController>();
+    // The view has the screen's bounds in the orientation the root allows.
+    const DeviceProfile& device = DeviceProfile::current();
+    const UIViewController& governing = pendingRoot_ ? *pendingRoot_ : *root;
+    const CGSize b =
+        device.boundsIn(DeviceProfile::interfaceOrientation(device.orientation, governing.supportedInterfaceOrientations()));
     view_ = std::make_shared<SKView>(CGRect{0, 0, b.width, b.height});
     previous_ = g_current;
     g_current = this;
     // The window shows the root controller, whose view is the scene view.
     mainWindow_ = std::make_shared<UIWindow>(view_->frame());
-    std::shared_ptr<UIViewController> root;
-    if (rootViewControllerFactory()) root = rootViewControllerFactory()();
-    if (root && delegateSlot()) {
-        // As a storyboard's root: made now, its view loads once the delegate's launch is over
-        // (start()); a plain controller holds the view until then.
-        pendingRoot_ = std::move(root);
-    }
-    if (!root) root = std::make_shared<UIViewController>();
     root->setView(view_);
     mainWindow_->setRootViewController(root);
     mainWindow_->makeKeyAndVisible();
@@ -232,7 +245,7 @@ bool Application::start() {
     // Sound is the audio engine's (AudioEngine), which opens the device and reports its absence.
 
     DeviceProfile& device = DeviceProfile::current();
-    const CGSize b = device.bounds();
+    const CGSize b = device.deviceBounds();  // the window's shape; the view's may be turned
     if (options_.headless) {
         zoom_ = device.scale;  // the drawable has the device's own pixels
     } else if (options_.windowZoom) {
@@ -272,7 +285,7 @@ bool Application::start() {
     else if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
 
     if (!options_.headless) {
-        const CGSize least = minimumWindowSize(b, usableArea());
+        const CGSize least = minimumWindowSize(device.bounds(), usableArea());
         SDL_SetWindowMinimumSize(window_, static_cast<int>(least.width), static_cast<int>(least.height));
     }
     windowResized();
@@ -325,6 +338,8 @@ int Application::run() {
 }
 
 void Application::frame(double dt) {
+    // The screen's bounds follow the root: a new root of other orientations turns the view.
+    if (view_->frame().size != DeviceProfile::current().bounds()) followScreen();
     mainWindow_->layoutIfNeeded();
     view_->step(dt);
     UserDefaults::standard().tick(FrameClock::now());
@@ -492,16 +507,15 @@ void Application::terminate() {
 
 void Application::deviceDidChange() {
     const DeviceProfile& device = DeviceProfile::current();
-    const CGSize b = device.bounds();
+    const CGSize b = device.deviceBounds();
     if (!window_) {
-        view_->setFrame({0, 0, b.width, b.height});
-        syncWindowFrame();
+        followScreen();
         return;
     }
     if (options_.headless) zoom_ = device.scale;
     else if (!options_.windowZoom) zoom_ = fittingZoom(b, usableArea());
     if (!options_.headless) {
-        const CGSize least = minimumWindowSize(b, usableArea());
+        const CGSize least = minimumWindowSize(device.bounds(), usableArea());
         SDL_SetWindowMinimumSize(window_, static_cast<int>(least.width), static_cast<int>(least.height));
     }
     resizeWindow(std::max(1, static_cast<int>(std::lround(b.width * zoom_))),
@@ -541,12 +555,9 @@ bool Application::resizeWindow(int w, int h) {
     return resized;
 }
 
-// The view always has the device's bounds; a window of another shape letterboxes it (SKView).
+// The view always has the main screen's bounds; a window of another shape letterboxes it (SKView).
 void Application::windowResized() {
-    const CGSize b = DeviceProfile::current().bounds();
-    const CGRect frame{0, 0, b.width, b.height};
-    if (view_->frame() != frame) view_->setFrame(frame);
-    syncWindowFrame();
+    followScreen();
     int pw = 0, ph = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &pw, &ph);
     view_->setDrawableSize(pw, ph);
@@ -570,6 +581,13 @@ CGSize Application::minimumWindowSize(CGSize points, CGSize usable) {
     if (usable.width > 0 && usable.height > 0)
         zoom = std::min(zoom, std::min(usable.width / points.width, usable.height / points.height));
     return {std::max(1.0, std::floor(points.width * zoom)), std::max(1.0, std::floor(points.height * zoom))};
+}
+
+void Application::followScreen() {
+    const CGSize b = DeviceProfile::current().bounds();
+    const CGRect frame{0, 0, b.width, b.height};
+    if (view_->frame() != frame) view_->setFrame(frame);
+    syncWindowFrame();
 }
 
 void Application::syncWindowFrame() {

@@ -20,9 +20,11 @@
 // restore) post once. The first frame's DidBecomeActive comes after the scene is presented.
 //
 // The window: the first one takes 0.9 of the screen's usable area on its tighter side, in the
-// device's shape; it can be resized freely down to a minimum that keeps text readable. Whatever
-// its shape, the view keeps the device's bounds and is letterboxed in it (see SKView), and mouse
-// and finger input is mapped back through the same rectangle; a touch cannot begin in the bars.
+// device's shape as it is held; it can be resized freely down to a minimum that keeps text
+// readable. Whatever its shape, the view keeps the main screen's bounds (in the interface
+// orientation: a portrait-only game on a device held sideways keeps a portrait view in a
+// landscape window) and is letterboxed in it (see SKView), and mouse and finger input is mapped
+// back through the same rectangle; a touch cannot begin in the bars.
 #pragma once
 
 #include <functional>
@@ -97,7 +99,12 @@ public:
     static void setRootViewControllerFactory(RootViewControllerFactory factory);
     // The running host, if any (the one most recently constructed and still alive).
     static Application* current();
-    // The status-bar orientation (the device profile's).
+    // The orientations the interface may take: those of the running host's root view controller
+    // (the one waiting for the delegate's launch to end already counts), else those of the key
+    // window's root; all of them without a root.
+    static unsigned supportedInterfaceOrientations();
+    // The status-bar orientation: the interface's (DeviceProfile::interfaceOrientation), the
+    // device's as far as the root supports it.
     static UIInterfaceOrientation statusBarOrientation();
 
     explicit Application(AppOptions options = {});
@@ -128,7 +135,7 @@ public:
     // Follows a new DeviceProfile::current(): window size and view bounds.
     void deviceDidChange();
     // Gives the window a size in window units (headless: a new offscreen window of that size,
-    // its drawable as many pixels). The view keeps the device's bounds, letterboxed in the window.
+    // its drawable as many pixels). The view keeps the screen's bounds, letterboxed in the window.
     // False (with a console line) when a headless window of that size cannot be made.
     bool resizeWindow(int width, int height);
 
@@ -158,6 +165,7 @@ private:
     bool insideView(CGPoint viewPoint) const;
     static CGSize usableArea();  // of the first display; empty when unknown
     void post(const char* name);
+    void followScreen();  // the view takes the main screen's bounds, the window its frame
     void syncWindowFrame();
 
     AppOptions options_;

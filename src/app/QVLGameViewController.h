@@ -40,8 +40,8 @@ public:
 
     bool prefersStatusBarHidden() const { return true; }
     bool shouldAutorotate() const { return true; }
-    // Portrait and portrait upside down.
-    unsigned supportedInterfaceOrientations() const { return 6; }
+    // Portrait and portrait upside down: on a device held sideways the game stays upright.
+    unsigned supportedInterfaceOrientations() const override { return 6; }
     UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
 
     // Game Center views: the service's own screen, presented over the game; the least

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/UIApplicationDelegate.h"
+#include "platform/app/UIViewController.h"
+#include "platform/app/UIWindow.h"
 #include "platform/foundation/Console.h"
 
 namespace {
@@ -183,6 +186,100 @@ TEST_F(WindowInput, ClicksReachTheScenePointShownUnderThem) {
     const UIImage shot = app.view().snapshot();
     EXPECT_EQ(shot.pixelWidth(), 394);
     EXPECT_EQ(shot.pixelHeight(), 700);
+    app.terminate();
+}
+
+// Shown upright only, as the game's root is.
+class PortraitOnly : public UIViewController {
+public:
+    unsigned supportedInterfaceOrientations() const override {
+        return UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskPortraitUpsideDown;
+    }
+};
+
+// What the launch sees of the screen.
+class LaunchWatcher : public UIApplicationDelegate {
+public:
+    bool didFinishLaunching(Application&, const DictionaryPtr&) override {
+        orientation = Application::statusBarOrientation();
+        screen = DeviceProfile::current().bounds();
+        return true;
+    }
+    UIInterfaceOrientation orientation = UIInterfaceOrientation::Unknown;
+    CGSize screen;
+};
+
+// A portrait-only game on a phone held sideways: the interface stays upright from the launch on,
+// its 375 x 667 view whole in the landscape window (1334 x 750 pixels: 422 wide from x = 456 at
+// 1.1244 pixels a point), the clicks mapped through the same rectangle. A root that supports
+// landscape turns the interface with the device.
+TEST_F(WindowInput, APortraitOnlyRootStaysUprightInALandscapeWindow) {
+    DeviceProfile::current() = *DeviceProfile::parse("phone landscape");
+    std::shared_ptr<TouchSpots> scene;
+    Application::setSceneFactory([&] { return scene = SKNode::make<TouchSpots>(); });
+    Application::setRootViewControllerFactory([] { return std::make_shared<PortraitOnly>(); });
+    auto watcher = std::make_shared<LaunchWatcher>();
+    Application::setDelegate(watcher);
+    struct Reset {
+        ~Reset() {
+            Application::setRootViewControllerFactory(nullptr);
+            Application::setDelegate(nullptr);
+        }
+    } reset;
+    AppOptions options;
+    options.headless = true;
+    Application app(options);
+    ASSERT_TRUE(app.start()) << (Console::lines().empty() ? "" : Console::lines().back());
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(dynamic_cast<PortraitOnly*>(app.mainWindow().rootViewController().get()));
+
+    EXPECT_EQ(watcher->orientation, UIInterfaceOrientation::Portrait);
+    EXPECT_EQ(watcher->screen, (CGSize{375, 667}));
+    EXPECT_EQ(Application::statusBarOrientation(), UIInterfaceOrientation::Portrait);
+    EXPECT_EQ(DeviceProfile::current().orientation, UIInterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(app.view().frame().size, (CGSize{375, 667}));
+    EXPECT_EQ(app.mainWindow().bounds().size, (CGSize{375, 667}));
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(app.window(), &ww, &wh);
+    EXPECT_EQ(ww, 1334);
+    EXPECT_EQ(wh, 750);
+    const SKView::PixelRect box = app.view().contentPixels();
+    EXPECT_EQ(box.x, 456);
+    EXPECT_EQ(box.y, 0);
+    EXPECT_EQ(box.width, 422);
+    EXPECT_EQ(box.height, 750);
+
+    auto click = [&](int x, int y) -> std::optional<CGPoint> {
+        scene->began.clear();
+        app.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, x, y));
+        app.handleEvent(mouse(SDL_MOUSEBUTTONUP, x, y));
+        if (scene->began.empty()) return std::nullopt;
+        return scene->began.front();
+    };
+    const double left = -187.5 / 0.6513671875;  // the view's left edge in the scene
+    const auto centre = click(667, 375), corner = click(456, 0);
+    ASSERT_TRUE(centre && corner);
+    EXPECT_NEAR(centre->x, 0, 1e-6);
+    EXPECT_NEAR(centre->y, 0, 1e-6);
+    EXPECT_NEAR(corner->x, left, 0.5);
+    EXPECT_NEAR(corner->y, 512, 0.5);
+    EXPECT_FALSE(click(300, 375)) << "the bar beside the view is not the screen";
+    EXPECT_FALSE(click(1000, 375)) << "the bar beside the view is not the screen";
+
+    // A root that supports the device's orientation: the next frame the view is landscape and
+    // fills the window.
+    auto turning = std::make_shared<UIViewController>();
+    turning->setView(app.viewPtr());
+    app.mainWindow().setRootViewController(turning);
+    app.frame(1.0 / 60);
+    EXPECT_EQ(Application::statusBarOrientation(), UIInterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(DeviceProfile::current().bounds(), (CGSize{667, 375}));
+    EXPECT_EQ(app.view().frame().size, (CGSize{667, 375}));
+    EXPECT_EQ(app.view().contentPixels().width, 1334);
+    const auto middle = click(667, 375);
+    ASSERT_TRUE(middle);
+    EXPECT_NEAR(middle->x, 0, 1e-6);
+    EXPECT_NEAR(middle->y, 0, 1e-6);
     app.terminate();
 }
 

@@ -60,7 +60,6 @@ protected:
     void check(Game& game, const std::string& screen) {
         const std::string device = GetParam();
         SCOPED_TRACE(device + ", " + screen);
-        if (!whole_) return shoot(game, screen);
         const auto band = game.bannerBand();
         ASSERT_TRUE(band) << "a banner is on show";
         const CGRect visible = game.visibleScene();
@@ -88,7 +87,6 @@ protected:
     }
 
     fs::path dir_;
-    bool whole_ = true;
 };
 
 }  // namespace
@@ -98,9 +96,11 @@ TEST_P(ScreenLayout, EveryScreenKeepsTheBannerBandFreeAndItsArtOffTheControls) {
     ASSERT_TRUE(game.started());
     auto scene = game.scene();
     game.run(3.0);
-    // Where the view crops the scene (aspect fill of the portrait scene in a landscape view) the
-    // pictures are still taken; the checks need the whole screen on show.
-    whole_ = game.visibleScene().height() >= scene->size().height - 1;
+    // The game is whole: the view shows the full height of the portrait scene, on a device held
+    // sideways too (the game stays upright there, letterboxed in the landscape window).
+    ASSERT_GE(game.visibleScene().height(), scene->size().height - 1)
+        << "the view shows only " << game.visibleScene().height() << " of the scene's " << scene->size().height
+        << " points";
     check(game, "home-first-launch");
 
     // A returning player is offered the Facebook login and the guided game.
@@ -183,9 +183,6 @@ TEST_P(ScreenLayout, EveryScreenKeepsTheBannerBandFreeAndItsArtOffTheControls) {
     scene->showFacebookLeaderboard();
     game.run(2.0);
     check(game, "friends");
-    if (!whole_)
-        GTEST_SKIP() << "the view shows only " << game.visibleScene().height() << " of the scene's "
-                     << scene->size().height << " points; pictures only";
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceClasses, ScreenLayout,
