@@ -442,7 +442,7 @@ bool runSession(const Options& opt, const std::function<void(const Session&)>& r
             s.play(2.0);
             backHome(s, *scene);
             s.shot("06-home.png");
-            s.tap({0, -398});  // home settings
+            s.tap({0, -298});  // home settings
             s.wait(3.0);
             s.shot("07-settings.png");
             s.tap({228, 452});  // Close

@@ -8,12 +8,14 @@
 
 #include "FuzzSupport.h"
 #include "app/GameClasses.h"
+#include "app/GameIdentity.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/scene/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::QuietConsole console;
     static const bool registered = [] {
+        AppIdentity::set(gameIdentity());
         registerGameClasses();
         return true;
     }();

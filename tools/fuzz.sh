@@ -20,8 +20,9 @@ run() {
   local t=$1 name=${1%_fuzz}
   local found=$build/found/$name
   mkdir -p "$found"
-  # Inputs up to a few MB: the size limits of the readers and the deep-nesting seeds lie there.
-  local args=(-max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=4194304 -print_final_stats=1)
+  # Inputs up to a few MB: the size limits of the readers and the deep-nesting seeds lie there. An
+  # input that runs for a minute is hung: far above what any input takes on a loaded machine.
+  local args=(-max_total_time="$secs" -timeout=60 -rss_limit_mb=2048 -max_len=4194304 -print_final_stats=1)
   [[ -f fuzz/$name.dict ]] && args+=(-dict="fuzz/$name.dict")
   # A target's own libFuzzer flags, one per line (fuzz/<name>.flags).
   local extra=()

@@ -4,8 +4,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git ca-certificates
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libepoxy-dev libgl1-mesa-dev libegl1-mesa-dev libgl1-mesa-dri libgbm-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libasound2-dev
+  libfontconfig1-dev libepoxy-dev libgl1-mesa-dev libegl1-mesa-dev libgl1-mesa-dri libgbm-dev
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libgif-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-bebas-neue

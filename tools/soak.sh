@@ -3,9 +3,10 @@
 # show, swipes, focus loss, the background, settings, restarts and new launches) in the
 # AddressSanitizer + UBSan build with LeakSanitizer on, the modes side by side, for the given
 # minutes of game time each (the driver runs at a fixed step, faster than real time), and five
-# times as long again without drawing. Fails on a sanitizer report, a frame that takes longer than
-# a second, or a stuck game; the output names the start value and the step, and the same command
-# plays the same steps again.
+# times as long again without drawing. Fails on a sanitizer report, a hung frame (a minute of wall
+# time, or over five seconds and fifty times the run's median frame; slow frames are only
+# reported, since wall time depends on the machine's load), or a stuck game; the output names the
+# start value and the step, and the same command plays the same steps again.
 # Usage: tools/soak.sh [whole minutes per mode, default 10] [start value, default the time now]
 # QV_SOAK_BUILD names the build folder (default build/asan, the "asan" preset);
 # QV_SOAK_ARGS adds driver options (tools/soak/Soak.cpp), e.g. "--stuck-seconds 60".

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/app/AudioEngine.h"
 #include "platform/app/UIViewController.h"
 #include "platform/app/UIWindow.h"
+#include "platform/foundation/AppIdentity.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -31,6 +33,11 @@ Application::RootViewControllerFactory& rootViewControllerFactory() {
 Application* g_current = nullptr;
 
 constexpr double kMaxFrameSeconds = 0.25;
+// The first window takes this share of the screen's usable area on its tighter side.
+constexpr double kWindowShareOfScreen = 0.9;
+// The window never shows the view's short side in fewer window units than this, so the game's
+// smallest text stays readable.
+constexpr double kMinimumShortSide = 360;
 constexpr const char* kDefaultScene = "TestScene";
 
 bool parseDouble(const std::string& s, double& out) {
@@ -52,8 +59,9 @@ bool parseInt(const std::string& s, int& out) {
 // ---- Options ------------------------------------------------------------------------------
 
 std::string AppOptions::usage() {
-    return "usage: quorvel [--headless --script FILE --data DIR [--out DIR]] [--device TEXT] "
-           "[--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step SECONDS] [--dev FILE]";
+    return "usage: " + AppIdentity::current().command +
+           " [--headless --script FILE --data DIR [--out DIR]] [--device TEXT] [--system-version N]"
+           " [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step SECONDS] [--dev FILE]";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -172,25 +180,38 @@ UIApplicationDelegate* Application::delegate() { return delegateSlot().get(); }
 
 Application* Application::current() { return g_current; }
 
+unsigned Application::supportedInterfaceOrientations() {
+    const UIViewController* root = nullptr;
+    if (g_current && g_current->pendingRoot_) root = g_current->pendingRoot_.get();
+    else if (g_current && g_current->mainWindow_) root = g_current->mainWindow_->rootViewController().get();
+    else if (const UIWindow* key = UIWindow::keyWindow()) root = key->rootViewController().get();
+    return root ? root->supportedInterfaceOrientations() : UIInterfaceOrientationMaskAll;
+}
+
 UIInterfaceOrientation Application::statusBarOrientation() {
-    return DeviceProfile::current().orientation;
+    return DeviceProfile::current().interfaceOrientation();
 }
 
 Application::Application(AppOptions options) : options_(std::move(options)) {
-    const CGSize b = DeviceProfile::current().bounds();
+    std::shared_ptr<UIViewController> root;
+    if (rootViewControllerFactory()) root = rootViewControllerFactory()();
+    if (root && delegateSlot()) {
+        // As a storyboard's root: made now, its view loads once the delegate's launch is over
+        // (start()); a plain controller holds the view until then. The orientations are the
+        // waiting root's from the start, as an application's declared ones are.
+        pendingRoot_ = root;
+    }
+    if (!root) root = std::make_shared<UIViewController>();
+    // The view has the screen's bounds in the orientation the root allows.
+    const DeviceProfile& device = DeviceProfile::current();
+    const UIViewController& governing = pendingRoot_ ? *pendingRoot_ : *root;
+    const CGSize b =
+        device.boundsIn(DeviceProfile::interfaceOrientation(device.orientation, governing.supportedInterfaceOrientations()));
     view_ = std::make_shared<SKView>(CGRect{0, 0, b.width, b.height});
     previous_ = g_current;
     g_current = this;
     // The window shows the root controller, whose view is the scene view.
     mainWindow_ = std::make_shared<UIWindow>(view_->frame());
-    std::shared_ptr<UIViewController> root;
-    if (rootViewControllerFactory()) root = rootViewControllerFactory()();
-    if (root && delegateSlot()) {
-        // As a storyboard's root: made now, its view loads once the delegate's launch is over
-        // (start()); a plain controller holds the view until then.
-        pendingRoot_ = std::move(root);
-    }
-    if (!root) root = std::make_shared<UIViewController>();
     root->setView(view_);
     mainWindow_->setRootViewController(root);
     mainWindow_->makeKeyAndVisible();
@@ -221,21 +242,16 @@ bool Application::start() {
         return false;
     }
     sdlStarted_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        Console::line(std::string("app: no audio (") + SDL_GetError() + "), playing without sound");
+    // Sound is the audio engine's (AudioEngine), which opens the device and reports its absence.
 
     DeviceProfile& device = DeviceProfile::current();
-    const CGSize b = device.bounds();
+    const CGSize b = device.deviceBounds();  // the window's shape; the view's may be turned
     if (options_.headless) {
         zoom_ = device.scale;  // the drawable has the device's own pixels
     } else if (options_.windowZoom) {
         zoom_ = *options_.windowZoom;
     } else {
-        // Fit a phone on the desktop: the window takes about 0.9 of the usable height.
-        SDL_Rect usable{0, 0, 0, 0};
-        zoom_ = 1;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
-            zoom_ = std::clamp(0.9 * usable.h / b.height, 0.25, 4.0);
+        zoom_ = fittingZoom(b, usableArea());
         device.windowZoom = zoom_;
     }
 
@@ -253,7 +269,7 @@ bool Application::start() {
     if (options_.headless) flags |= SDL_WINDOW_HIDDEN;
     const int w = std::max(1, static_cast<int>(std::lround(b.width * zoom_)));
     const int h = std::max(1, static_cast<int>(std::lround(b.height * zoom_)));
-    window_ = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ = SDL_CreateWindow(AppIdentity::current().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         Console::line(std::string("app: cannot open a window: ") + SDL_GetError());
         return false;
@@ -268,6 +284,10 @@ bool Application::start() {
     if (options_.headless) SDL_GL_SetSwapInterval(0);
     else if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
 
+    if (!options_.headless) {
+        const CGSize least = minimumWindowSize(device.bounds(), usableArea());
+        SDL_SetWindowMinimumSize(window_, static_cast<int>(least.width), static_cast<int>(least.height));
+    }
     windowResized();
     // Launch options: none; nothing launches this host with any.
     if (auto d = delegateSlot()) d->didFinishLaunching(*this, nullptr);
@@ -318,6 +338,8 @@ int Application::run() {
 }
 
 void Application::frame(double dt) {
+    // The screen's bounds follow the root: a new root of other orientations turns the view.
+    if (view_->frame().size != DeviceProfile::current().bounds()) followScreen();
     mainWindow_->layoutIfNeeded();
     view_->step(dt);
     UserDefaults::standard().tick(FrameClock::now());
@@ -330,12 +352,28 @@ bool Application::pumpEvents() {
     return !quit_;
 }
 
+// Window units to view points through the letterbox of the drawable (which may have more
+// pixels than the window has units).
 CGPoint Application::windowToView(double x, double y) const {
     int ww = 0, wh = 0;
     if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0 || view_->drawableWidth() <= 0 || view_->drawableHeight() <= 0) return {x, y};
+    return view_->pointAtPixel({x * view_->drawableWidth() / ww, y * view_->drawableHeight() / wh});
+}
+
+CGPoint Application::fingerToView(double x, double y) const {
+    int ww = 0, wh = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0) {
+        const CGSize b = view_->bounds().size;
+        return {x * b.width, y * b.height};
+    }
+    return windowToView(x * ww, y * wh);
+}
+
+bool Application::insideView(CGPoint p) const {
     const CGSize b = view_->bounds().size;
-    if (ww <= 0 || wh <= 0) return {x, y};
-    return {x * b.width / ww, y * b.height / wh};
+    return p.x >= 0 && p.y >= 0 && p.x <= b.width && p.y <= b.height;
 }
 
 void Application::handleEvent(const SDL_Event& e) {
@@ -354,11 +392,13 @@ void Application::handleEvent(const SDL_Event& e) {
             lifecycle(LifecycleEvent::BecomeActive);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
             view_->cancelTouch();
             touchSource_ = TouchSource::None;
             lifecycle(LifecycleEvent::EnterBackground);
             break;
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
             lifecycle(LifecycleEvent::EnterForeground);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -371,12 +411,15 @@ void Application::handleEvent(const SDL_Event& e) {
             break;
         }
         break;
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         if (touchSource_ != TouchSource::None || view_->hasActiveTouch()) break;
+        const CGPoint p = windowToView(e.button.x, e.button.y);
+        if (!insideView(p)) break;  // the bars are not the screen
         touchSource_ = TouchSource::Mouse;
-        view_->touchDown(windowToView(e.button.x, e.button.y));
+        view_->touchDown(p);
         break;
+    }
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || touchSource_ != TouchSource::Mouse) break;
         view_->touchMove(windowToView(e.motion.x, e.motion.y));
@@ -389,17 +432,17 @@ void Application::handleEvent(const SDL_Event& e) {
         break;
     case SDL_FINGERDOWN: {
         if (touchSource_ != TouchSource::None || view_->hasActiveTouch()) break;
+        const CGPoint p = fingerToView(e.tfinger.x, e.tfinger.y);
+        if (!insideView(p)) break;
         touchSource_ = TouchSource::Finger;
         fingerId_ = e.tfinger.fingerId;
-        const CGSize b = view_->bounds().size;
-        view_->touchDown({e.tfinger.x * b.width, e.tfinger.y * b.height});
+        view_->touchDown(p);
         break;
     }
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         if (touchSource_ != TouchSource::Finger || e.tfinger.fingerId != fingerId_) break;
-        const CGSize b = view_->bounds().size;
-        const CGPoint p{e.tfinger.x * b.width, e.tfinger.y * b.height};
+        const CGPoint p = fingerToView(e.tfinger.x, e.tfinger.y);
         if (e.type == SDL_FINGERMOTION) {
             view_->touchMove(p);
         } else {
@@ -430,10 +473,13 @@ void Application::lifecycle(LifecycleEvent event) {
         post(AppNotification::DidEnterBackground);
         if (auto d = delegateSlot()) d->didEnterBackground(*this);
         UserDefaults::standard().flush();  // the process may be ended without another word
+        // As the mobile platform does for an application in the background: nothing is heard.
+        if (AudioEngine* audio = AudioEngine::shared()) audio->setSuspended(true);
         break;
     case LifecycleEvent::EnterForeground:
         if (state_ != UIApplicationState::Background) return;
         state_ = UIApplicationState::Inactive;
+        if (AudioEngine* audio = AudioEngine::shared()) audio->setSuspended(false);
         post(AppNotification::WillEnterForeground);
         if (auto d = delegateSlot()) d->willEnterForeground(*this);
         lifecycle(LifecycleEvent::BecomeActive);
@@ -461,15 +507,26 @@ void Application::terminate() {
 
 void Application::deviceDidChange() {
     const DeviceProfile& device = DeviceProfile::current();
-    const CGSize b = device.bounds();
-    if (options_.headless) zoom_ = device.scale;
+    const CGSize b = device.deviceBounds();
     if (!window_) {
-        view_->setFrame({0, 0, b.width, b.height});
-        syncWindowFrame();
+        followScreen();
         return;
     }
-    const int w = std::max(1, static_cast<int>(std::lround(b.width * zoom_)));
-    const int h = std::max(1, static_cast<int>(std::lround(b.height * zoom_)));
+    if (options_.headless) zoom_ = device.scale;
+    else if (!options_.windowZoom) zoom_ = fittingZoom(b, usableArea());
+    if (!options_.headless) {
+        const CGSize least = minimumWindowSize(device.bounds(), usableArea());
+        SDL_SetWindowMinimumSize(window_, static_cast<int>(least.width), static_cast<int>(least.height));
+    }
+    resizeWindow(std::max(1, static_cast<int>(std::lround(b.width * zoom_))),
+                 std::max(1, static_cast<int>(std::lround(b.height * zoom_))));
+}
+
+bool Application::resizeWindow(int w, int h) {
+    if (!window_) return false;
+    bool resized = true;
+    w = std::max(1, w);
+    h = std::max(1, h);
     if (options_.headless) {
         // The offscreen driver keeps a window's surface at the size it was made with, so a
         // headless window of another size is a new window; the GL context (and every texture
@@ -477,13 +534,14 @@ void Application::deviceDidChange() {
         int ow = 0, oh = 0;
         SDL_GetWindowSize(window_, &ow, &oh);
         if (ow != w || oh != h) {
-            SDL_Window* next = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+            SDL_Window* next = SDL_CreateWindow(AppIdentity::current().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                                 SDL_GetWindowFlags(window_) | SDL_WINDOW_OPENGL);
             if (next && SDL_GL_MakeCurrent(next, static_cast<SDL_GLContext>(glContext_)) == 0) {
                 SDL_DestroyWindow(window_);
                 window_ = next;
             } else {
                 Console::line(std::string("app: cannot resize the headless window: ") + SDL_GetError());
+                resized = false;
                 if (next) {
                     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
                     SDL_DestroyWindow(next);
@@ -494,25 +552,42 @@ void Application::deviceDidChange() {
         SDL_SetWindowSize(window_, w, h);
     }
     windowResized();
+    return resized;
 }
 
-// The view keeps the device's height in points; its width follows the window's shape, so a
-// resized window still shows the scene with aspect fill. A window of the device's shape (to
-// the pixel) gives exactly the device's bounds.
+// The view always has the main screen's bounds; a window of another shape letterboxes it (SKView).
 void Application::windowResized() {
-    const CGSize b = DeviceProfile::current().bounds();
-    int ww = 0, wh = 0;
-    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
-    CGSize points = b;
-    if (ww > 0 && wh > 0) {
-        zoom_ = wh / b.height;
-        if (std::abs(ww - b.width * zoom_) > 1) points = {ww / zoom_, b.height};
-    }
-    view_->setFrame({0, 0, points.width, points.height});
-    syncWindowFrame();
+    followScreen();
     int pw = 0, ph = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &pw, &ph);
     view_->setDrawableSize(pw, ph);
+}
+
+CGSize Application::usableArea() {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return {};
+    return {double(usable.w), double(usable.h)};
+}
+
+double Application::fittingZoom(CGSize points, CGSize usable) {
+    if (!(points.width > 0) || !(points.height > 0) || !(usable.width > 0) || !(usable.height > 0)) return 1;
+    return std::clamp(kWindowShareOfScreen * std::min(usable.width / points.width, usable.height / points.height),
+                      0.25, 4.0);
+}
+
+CGSize Application::minimumWindowSize(CGSize points, CGSize usable) {
+    if (!(points.width > 0) || !(points.height > 0)) return {1, 1};
+    double zoom = kMinimumShortSide / std::min(points.width, points.height);
+    if (usable.width > 0 && usable.height > 0)
+        zoom = std::min(zoom, std::min(usable.width / points.width, usable.height / points.height));
+    return {std::max(1.0, std::floor(points.width * zoom)), std::max(1.0, std::floor(points.height * zoom))};
+}
+
+void Application::followScreen() {
+    const CGSize b = DeviceProfile::current().bounds();
+    const CGRect frame{0, 0, b.width, b.height};
+    if (view_->frame() != frame) view_->setFrame(frame);
+    syncWindowFrame();
 }
 
 void Application::syncWindowFrame() {

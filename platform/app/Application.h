@@ -4,16 +4,27 @@
 // loaded by name).
 //
 // Lifecycle (notifications through the default NotificationCenter, plain string names):
-//   window loses focus   -> UIApplicationWillResignActiveNotification
-//   window minimised     -> (resign first when still active) UIApplicationDidEnterBackgroundNotification
-//   window restored      -> UIApplicationWillEnterForegroundNotification, then
-//                           UIApplicationDidBecomeActiveNotification
-//   window gains focus   -> UIApplicationDidBecomeActiveNotification (the foreground pair when
-//                           coming back from the background)
-//   quit                 -> UIApplicationWillTerminateNotification, then the user defaults are
-//                           written to disk
+//   window loses focus         -> UIApplicationWillResignActiveNotification (nothing else: the
+//                                 sound plays on)
+//   window minimised or hidden -> (resign first when still active)
+//                                 UIApplicationDidEnterBackgroundNotification, then the shared
+//                                 audio engine is suspended: nothing is heard in the background
+//   window restored or shown   -> the audio engine goes on, then
+//                                 UIApplicationWillEnterForegroundNotification and
+//                                 UIApplicationDidBecomeActiveNotification
+//   window gains focus         -> UIApplicationDidBecomeActiveNotification (the foreground pair
+//                                 when coming back from the background)
+//   quit                       -> UIApplicationWillTerminateNotification, then the user defaults
+//                                 are written to disk
 // A notification is posted only when the state changes, so SDL's doubled events (focus and
 // restore) post once. The first frame's DidBecomeActive comes after the scene is presented.
+//
+// The window: the first one takes 0.9 of the screen's usable area on its tighter side, in the
+// device's shape as it is held; it can be resized freely down to a minimum that keeps text
+// readable. Whatever its shape, the view keeps the main screen's bounds (in the interface
+// orientation: a portrait-only game on a device held sideways keeps a portrait view in a
+// landscape window) and is letterboxed in it (see SKView), and mouse and finger input is mapped
+// back through the same rectangle; a touch cannot begin in the bars.
 #pragma once
 
 #include <functional>
@@ -45,9 +56,9 @@ struct AppOptions {
     double fixedStep = 0;     // seconds per frame; 0: real time
     std::string devSettings;  // the development switches' file (DevSettings); empty: none
 
-    // quorvel [--headless --script FILE --data DIR [--out DIR]] [--device TEXT]
-    //         [--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step S]
-    //         [--dev FILE]
+    // <command> [--headless --script FILE --data DIR [--out DIR]] [--device TEXT]
+    //           [--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step S]
+    //           [--dev FILE]
     // None, with the reason in error, when an option is unknown or its value is bad.
     static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();
@@ -88,7 +99,12 @@ public:
     static void setRootViewControllerFactory(RootViewControllerFactory factory);
     // The running host, if any (the one most recently constructed and still alive).
     static Application* current();
-    // The status-bar orientation (the device profile's).
+    // The orientations the interface may take: those of the running host's root view controller
+    // (the one waiting for the delegate's launch to end already counts), else those of the key
+    // window's root; all of them without a root.
+    static unsigned supportedInterfaceOrientations();
+    // The status-bar orientation: the interface's (DeviceProfile::interfaceOrientation), the
+    // device's as far as the root supports it.
     static UIInterfaceOrientation statusBarOrientation();
 
     explicit Application(AppOptions options = {});
@@ -118,6 +134,17 @@ public:
 
     // Follows a new DeviceProfile::current(): window size and view bounds.
     void deviceDidChange();
+    // Gives the window a size in window units (headless: a new offscreen window of that size,
+    // its drawable as many pixels). The view keeps the screen's bounds, letterboxed in the window.
+    // False (with a console line) when a headless window of that size cannot be made.
+    bool resizeWindow(int width, int height);
+
+    // The first window's zoom (window units per point) for a view of these points: the largest
+    // that keeps the window within 0.9 of the screen's usable area on both sides.
+    static double fittingZoom(CGSize points, CGSize usable);
+    // The least window size: the view's short side in 360 window units at least, within the
+    // usable area when one is known (empty: none known).
+    static CGSize minimumWindowSize(CGSize points, CGSize usable);
     // Presents the start-up scene (factory, scene file, fallback).
     void presentStartScene();
     // The scene file named in the options could not be loaded (something else is shown).
@@ -134,7 +161,11 @@ public:
 private:
     void windowResized();
     CGPoint windowToView(double x, double y) const;
+    CGPoint fingerToView(double x, double y) const;  // SDL's finger positions, 0 to 1 of the window
+    bool insideView(CGPoint viewPoint) const;
+    static CGSize usableArea();  // of the first display; empty when unknown
     void post(const char* name);
+    void followScreen();  // the view takes the main screen's bounds, the window its frame
     void syncWindowFrame();
 
     AppOptions options_;
@@ -147,7 +178,7 @@ private:
     bool quit_ = false;
     bool terminated_ = false;
     bool namedSceneMissing_ = false;
-    double zoom_ = 1;  // window units per view point
+    double zoom_ = 1;  // window units per view point of a window made for the device
     UIApplicationState state_ = UIApplicationState::Inactive;
     // Which input owns the active touch: the mouse, or one finger.
     enum class TouchSource { None, Mouse, Finger };

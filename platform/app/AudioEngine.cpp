@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <alsa/error.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,10 @@ AudioEngine::Call call(std::string op, std::string file = {}, float gain = 1, bo
     return {std::move(op), std::move(file), gain, loop, pitch, pan};
 }
 
+// ALSA's own messages (a machine without a sound card gets eight lines of them at every start)
+// go nowhere; when no device opens, the engine says so in one line of its own.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 int mixVolume(float gain) {
     return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -53,6 +58,8 @@ AudioEngine::AudioEngine(Output output) : output_(output) {
 }
 
 void AudioEngine::openDevice() {
+    // SDL loads the same libasound this binary links, so the handler holds for its driver too.
+    snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Console::line(std::string("Audio: no audio device (") + SDL_GetError() + "); the game runs muted");
         return;
@@ -154,7 +161,7 @@ AudioEngine::EffectId AudioEngine::playEffect(std::string_view file, float pitch
     const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
     const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
     Mix_SetPanning(channel, left, right);
-    if (paused_) Mix_Pause(channel);
+    if (paused_ || suspended_) Mix_Pause(channel);
     const EffectId id = nextId_++;
     channelIds_[channel] = id;
     return id;
@@ -209,7 +216,7 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
         return;
     }
     applyMusicVolume();  // some decoders reset the volume when a track starts
-    if (paused_) Mix_PauseMusic();
+    if (paused_ || suspended_) Mix_PauseMusic();
 }
 
 void AudioEngine::stopBackgroundMusic() {
@@ -259,9 +266,23 @@ void AudioEngine::pauseAll() {
 void AudioEngine::resumeAll() {
     record(call("resumeAll"));
     paused_ = false;
-    if (!deviceOpen_) return;
+    if (!deviceOpen_ || suspended_) return;
     Mix_Resume(-1);
     Mix_ResumeMusic();
+}
+
+void AudioEngine::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    record(call("suspend", "", suspended ? 1.0f : 0.0f));
+    suspended_ = suspended;
+    if (!deviceOpen_) return;
+    if (suspended) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else if (!paused_) {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 void AudioEngine::interruptionBegan() {

@@ -3,7 +3,8 @@
 // There is at most one engine, made by start() and reached through shared(); before start() (and
 // after shutdown()) shared() is null and callers skip sound altogether. When no audio device can
 // be opened the engine still exists but plays nothing: the game runs muted and the console says so
-// once. The recording output opens no device and keeps a log of the calls, for tests.
+// in one line (the sound system's own messages on standard error are silenced). The recording
+// output opens no device and keeps a log of the calls, for tests.
 //
 // Files are named as the game names them ("Ding 1.mp3") and looked up under "sounds/" in the
 // resource folders: the exact name first, then the same stem with each extension the build ships
@@ -32,11 +33,11 @@ public:
 
     // One logged call. op: "preloadEffect", "preloadMusic", "playEffect", "stopEffect",
     // "stopAllEffects", "playMusic", "stopMusic", "musicVolume", "muteMusic", "muteAll",
-    // "pauseAll", "resumeAll", "session".
+    // "pauseAll", "resumeAll", "suspend", "session".
     struct Call {
         std::string op;
         std::string file;   // as the caller named it (empty for calls without a file)
-        float gain = 1;     // gain or volume; for the mute calls 1 (muted) or 0
+        float gain = 1;     // gain or volume; for the mute and suspend calls 1 (on) or 0
         bool loop = false;
         float pitch = 1;
         float pan = 0;
@@ -93,6 +94,13 @@ public:
     void resumeAll();
     bool paused() const { return paused_; }
 
+    // The application in the background (the host calls this on entering and leaving it): all
+    // sound holds where it is, whatever the game's own pause says meanwhile, and goes on when the
+    // application comes back unless the game has paused it. Effects and music started while
+    // suspended wait paused.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
+
     // How the game's audio shares the system with other applications. The desktop mixer always
     // plays alongside them and decodes in software, and has no silent switch: the settings are
     // kept (and logged as a "session" call) for whoever asks.
@@ -146,6 +154,7 @@ private:
     bool musicMuted_ = false;
     bool mutedAll_ = false;
     bool paused_ = false;
+    bool suspended_ = false;
     bool pausedBeforeInterruption_ = false;
     bool interrupted_ = false;
     InterruptionObserver interruption_;

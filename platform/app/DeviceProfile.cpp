@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/app/Application.h"
+
 namespace {
 
 // The kernel's machine field, every non-zero byte of it. Its size is whatever this system's
@@ -74,6 +76,20 @@ std::string number(double v) {
 }
 
 }  // namespace
+
+UIInterfaceOrientation DeviceProfile::interfaceOrientation(UIInterfaceOrientation device, unsigned supported) {
+    supported &= UIInterfaceOrientationMaskAll;
+    auto has = [&](UIInterfaceOrientation o) { return (supported & (1u << static_cast<unsigned>(o))) != 0; };
+    if (supported == 0 || device == UIInterfaceOrientation::Unknown || has(device)) return device;
+    for (auto o : {UIInterfaceOrientation::Portrait, UIInterfaceOrientation::PortraitUpsideDown,
+                   UIInterfaceOrientation::LandscapeLeft, UIInterfaceOrientation::LandscapeRight})
+        if (has(o)) return o;
+    return device;
+}
+
+UIInterfaceOrientation DeviceProfile::interfaceOrientation() const {
+    return interfaceOrientation(orientation, Application::supportedInterfaceOrientations());
+}
 
 std::optional<DeviceProfile> DeviceProfile::parse(std::string_view text) {
     DeviceProfile p = current();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,19 @@ bool isPlainFileName(const std::string& name) {
            name.find('\\') == std::string::npos;
 }
 
+constexpr int kLargestWindow = 8192;
+
+// [width, height] in whole pixels, 1 to 8192 each.
+bool readWindow(const json& v, int& w, int& h) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) return false;
+    const long long a = v[0].get<long long>(), b = v[1].get<long long>();
+    if (a < 1 || b < 1 || a > kLargestWindow || b > kLargestWindow) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+constexpr const char* kWindowUsage = "\"window\" takes [width, height] in pixels (1 to 8192)";
+
 bool readPoint(const json& x, const json& y, CGPoint& out) {
     if (!x.is_number() || !y.is_number()) return false;
     out = {x.get<double>(), y.get<double>()};
@@ -49,7 +63,7 @@ std::optional<HeadlessStep> parseStep(const json& j, std::string& why) {
         why = "a step must be an object";
         return std::nullopt;
     }
-    static const char* kinds[] = {"wait", "frames", "touch", "tap", "lifecycle", "device",
+    static const char* kinds[] = {"wait", "frames", "touch", "tap", "lifecycle", "device", "window",
                                   "randomSeed", "screenshot", "dump", "log"};
     std::string kind;
     for (const char* k : kinds) {
@@ -61,7 +75,7 @@ std::optional<HeadlessStep> parseStep(const json& j, std::string& why) {
         kind = k;
     }
     if (kind.empty()) {
-        why = "no step kind (wait, frames, touch, tap, lifecycle, device, randomSeed, screenshot, dump, log)";
+        why = "no step kind (wait, frames, touch, tap, lifecycle, device, window, randomSeed, screenshot, dump, log)";
         return std::nullopt;
     }
     for (const auto& [key, value] : j.items()) {
@@ -125,6 +139,12 @@ std::optional<HeadlessStep> parseStep(const json& j, std::string& why) {
             return std::nullopt;
         }
         s.text = v.get<std::string>();
+    } else if (kind == "window") {
+        s.kind = HeadlessStep::Kind::Window;
+        if (!readWindow(v, s.width, s.height)) {
+            why = kWindowUsage;
+            return std::nullopt;
+        }
     } else if (kind == "randomSeed") {
         s.kind = HeadlessStep::Kind::Seed;
         if (!v.is_number_unsigned()) {
@@ -170,6 +190,13 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
                 return std::nullopt;
             }
             script.device = v.get<std::string>();
+        } else if (key == "window") {
+            int w = 0, h = 0;
+            if (!readWindow(v, w, h)) {
+                error = kWindowUsage;
+                return std::nullopt;
+            }
+            script.window = std::pair{w, h};
         } else if (key == "randomSeed") {
             if (!v.is_number_unsigned()) {
                 error = "\"randomSeed\" takes a whole number of at least 0";
@@ -281,6 +308,10 @@ public:
             DeviceProfile::current() = *DeviceProfile::parse(s.text);
             app_.deviceDidChange();
             return true;
+        case HeadlessStep::Kind::Window:
+            if (app_.resizeWindow(s.width, s.height)) return true;
+            std::fprintf(stderr, "headless: cannot make a window of %d x %d\n", s.width, s.height);
+            return false;
         case HeadlessStep::Kind::Seed:
             Random::reseed(s.randomSeed);
             return true;
@@ -478,6 +509,12 @@ int HeadlessDriver::run(const AppOptions& options) {
     app.view().setDrawsEveryStep(script->renderEveryFrame);
 
     Session session(*script, out, app);
+    if (script->window) {
+        HeadlessStep window;
+        window.kind = HeadlessStep::Kind::Window;
+        std::tie(window.width, window.height) = *script->window;
+        if (!session.runStep(window)) return 1;
+    }
     int code = 0;
     for (const auto& step : script->steps) {
         if (!session.runStep(step)) {

@@ -1,8 +1,9 @@
-// The headless driver: `quorvel --headless --script FILE --data DIR [--out DIR]` runs the real
+// The headless driver: `<program> --headless --script FILE --data DIR [--out DIR]` runs the real
 // host (window, GL context, frame loop) on SDL's offscreen video driver with the dummy audio
 // driver, at a fixed time step, with every file the game writes under DIR. The script (JSON,
 // see docs/headless-script.md) feeds touches and lifecycle events, reseeds the random source,
-// changes the device, and writes screenshots and state dumps to the out folder.
+// changes the device or the window's size (the view is letterboxed in a window of another
+// shape), and writes screenshots and state dumps to the out folder.
 //
 // Exit codes: 0 the script ran; 1 the host could not start (no video, no GL) or a step failed
 // to write its file; 2 the command line or the script is invalid (one line on stderr).
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -18,7 +20,7 @@
 #include "platform/app/Application.h"
 
 struct HeadlessStep {
-    enum class Kind { Wait, Frames, Touch, Tap, Lifecycle, Device, Seed, Screenshot, Dump, Log };
+    enum class Kind { Wait, Frames, Touch, Tap, Lifecycle, Device, Window, Seed, Screenshot, Dump, Log };
     enum class TouchPhase { Down, Move, Up, Cancel };
     Kind kind = Kind::Frames;
     double seconds = 0;        // wait
@@ -27,11 +29,13 @@ struct HeadlessStep {
     CGPoint point;             // touch, tap: scene points
     LifecycleEvent lifecycle = LifecycleEvent::BecomeActive;
     std::string text;          // device text, file name, log text
+    int width = 0, height = 0; // window: pixels
     std::uint64_t randomSeed = 0;
 };
 
 struct HeadlessScript {
     std::optional<std::string> device;
+    std::optional<std::pair<int, int>> window;  // pixels; none: the device's own
     std::optional<std::uint64_t> randomSeed;
     std::string scene;             // a scene file; empty: the host's start-up scene
     double step = 1.0 / 60;        // seconds per frame

@@ -58,11 +58,12 @@ CGPoint SKView::transitionOffset() const {
     if (!isInTransition()) return {};
     const double left = 1 - std::clamp((FrameClock::now() - transitionStart_) / transition_->duration, 0.0, 1.0);
     // Pixels, y down: the scene starts a whole view away against its direction of travel.
+    const PixelRect box = contentPixels();
     switch (transition_->direction) {
-    case SKTransitionDirection::right: return {-left * pixelW_, 0};
-    case SKTransitionDirection::left: return {left * pixelW_, 0};
-    case SKTransitionDirection::up: return {0, left * pixelH_};
-    case SKTransitionDirection::down: return {0, -left * pixelH_};
+    case SKTransitionDirection::right: return {-left * box.width, 0};
+    case SKTransitionDirection::left: return {left * box.width, 0};
+    case SKTransitionDirection::up: return {0, left * box.height};
+    case SKTransitionDirection::down: return {0, -left * box.height};
     }
     return {};
 }
@@ -131,16 +132,40 @@ void SKView::setDrawableSize(int w, int h) {
     pixelH_ = std::max(0, h);
 }
 
-double SKView::pixelsPerPoint() const {
+SKView::PixelRect SKView::contentPixels() const {
     const CGSize s = bounds().size;
-    return s.width > 0 ? pixelW_ / s.width : 1;
+    if (pixelW_ <= 0 || pixelH_ <= 0 || !(s.width > 0) || !(s.height > 0)) return {0, 0, pixelW_, pixelH_};
+    const double fit = std::min(pixelW_ / s.width, pixelH_ / s.height);
+    // A side within a pixel of the drawable's takes all of it: no bar of one pixel.
+    auto side = [&](double points, int pixels) {
+        const int n = std::clamp(static_cast<int>(std::lround(points * fit)), 1, pixels);
+        return pixels - n <= 1 ? pixels : n;
+    };
+    const int w = side(s.width, pixelW_), h = side(s.height, pixelH_);
+    return {(pixelW_ - w) / 2, (pixelH_ - h) / 2, w, h};
+}
+
+CGAffineTransform SKView::viewToContent() const {
+    const CGSize s = bounds().size;
+    const PixelRect box = contentPixels();
+    return CGAffineTransform::scale(s.width > 0 ? box.width / s.width : 1, s.height > 0 ? box.height / s.height : 1);
+}
+
+Renderer::Origin SKView::contentOrigin() const {
+    const PixelRect box = contentPixels();
+    return {box.x, pixelH_ - box.y - box.height};
+}
+
+double SKView::pixelsPerPoint() const { return viewToContent().a; }
+
+CGPoint SKView::pointAtPixel(CGPoint pixel) const {
+    const PixelRect box = contentPixels();
+    return viewToContent().inverted().apply({pixel.x - box.x, pixel.y - box.y});
 }
 
 CGAffineTransform SKView::sceneToPixels() const {
-    const CGSize s = bounds().size;
-    const CGFloat px = s.width > 0 ? pixelW_ / s.width : 1;
-    const CGFloat py = s.height > 0 ? pixelH_ / s.height : 1;
-    return sceneToView().then(CGAffineTransform::scale(px, py));
+    const PixelRect box = contentPixels();
+    return sceneToView().then(viewToContent()).then(CGAffineTransform::translation(box.x, box.y));
 }
 
 bool SKView::render() {
@@ -149,23 +174,34 @@ bool SKView::render() {
     renderer_->setShaderTime(FrameClock::now());
     drawCalls_ = 0;
     renderStats_ = RenderStats{};
+    const PixelRect box = contentPixels();
+    const Renderer::Origin origin = contentOrigin();
+    if (box.width < pixelW_ || box.height < pixelH_) {
+        // The bars; the renders below clear and draw only the view's rectangle.
+        const UIColor bar = scene_->backgroundColor();
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(bar.red * bar.alpha, bar.green * bar.alpha, bar.blue * bar.alpha, bar.alpha);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     const CGPoint offset = transitionOffset();
     const bool moving = offset.x != 0 || offset.y != 0;
     if (!moving) {
         transition_.reset();
         outgoing_.reset();
     }
+    const CGAffineTransform toContent = viewToContent();
     if (moving && outgoing_) {
         const CGAffineTransform toPixels =
             sceneToViewTransform(outgoing_->size(), outgoing_->anchorPoint(), outgoing_->scaleMode(), bounds().size)
-                .then(CGAffineTransform::scale(pixelW_ / std::max<CGFloat>(1, bounds().size.width),
-                                               pixelH_ / std::max<CGFloat>(1, bounds().size.height)));
-        renderer_->render(*outgoing_, toPixels, pixelW_, pixelH_, outgoing_->backgroundColor(), pixelsPerPoint());
+                .then(toContent);
+        renderer_->render(*outgoing_, toPixels, box.width, box.height, outgoing_->backgroundColor(), pixelsPerPoint(),
+                          true, origin);
         drawCalls_ += static_cast<size_t>(std::max(0, renderer_->drawCalls()));
         renderStats_ += renderer_->stats();
     }
-    renderer_->render(*scene_, sceneToPixels().then(CGAffineTransform::translation(offset.x, offset.y)), pixelW_,
-                      pixelH_, scene_->backgroundColor(), pixelsPerPoint(), !(moving && outgoing_));
+    renderer_->render(*scene_, sceneToView().then(toContent).then(CGAffineTransform::translation(offset.x, offset.y)),
+                      box.width, box.height, scene_->backgroundColor(), pixelsPerPoint(), !(moving && outgoing_),
+                      origin);
     drawCalls_ += static_cast<size_t>(std::max(0, renderer_->drawCalls()));
     renderStats_ += renderer_->stats();
     renderOverlays(*this);
@@ -173,18 +209,17 @@ bool SKView::render() {
 }
 
 void SKView::renderOverlays(UIView& parent) {
-    const CGSize s = bounds().size;
-    const CGFloat px = s.width > 0 ? pixelW_ / s.width : 1;
-    const CGFloat py = s.height > 0 ? pixelH_ / s.height : 1;
+    const CGAffineTransform toContent = viewToContent();
+    const PixelRect box = contentPixels();
     for (const auto& v : parent.subviews()) {
         if (v->isHidden()) continue;
         if (SKNodePtr node = v->drawingNode()) {
             // Drawing coordinates have y up from the bottom left; the view's points y down.
             const CGAffineTransform t = CGAffineTransform{1, 0, 0, -1, 0, v->bounds().size.height}
                                             .then(v->transformToRoot())
-                                            .then(CGAffineTransform::scale(px, py));
-            renderer_->render(*node, t, pixelW_, pixelH_, UIColor(0, 0, 0, 0), pixelsPerPoint(),
-                              false);
+                                            .then(toContent);
+            renderer_->render(*node, t, box.width, box.height, UIColor(0, 0, 0, 0), pixelsPerPoint(), false,
+                              contentOrigin());
             drawCalls_ += static_cast<size_t>(std::max(0, renderer_->drawCalls()));
             renderStats_ += renderer_->stats();
         }
@@ -199,7 +234,17 @@ std::vector<std::uint8_t> SKView::readPixels() {
 }
 
 UIImage SKView::snapshot() {
-    return UIImage(pixelW_, pixelH_, readPixels(), pixelsPerPoint());
+    std::vector<std::uint8_t> pixels = readPixels();
+    const PixelRect box = contentPixels();
+    if (!pixels.empty() && (box.width < pixelW_ || box.height < pixelH_)) {
+        std::vector<std::uint8_t> inside(static_cast<size_t>(box.width) * box.height * 4);
+        const size_t row = static_cast<size_t>(box.width) * 4;
+        for (int y = 0; y < box.height; ++y)
+            std::copy_n(pixels.data() + (static_cast<size_t>(box.y + y) * pixelW_ + box.x) * 4, row,
+                        inside.data() + static_cast<size_t>(y) * row);
+        pixels = std::move(inside);
+    }
+    return UIImage(box.width, box.height, std::move(pixels), pixelsPerPoint());
 }
 
 void SKView::releaseRenderer() { renderer_.reset(); }

@@ -8,6 +8,12 @@
 // The anchor point decides which scene point sits at the view's centre (0.5, 0.5: the origin).
 // Scene y grows upwards, view y downwards.
 //
+// Letterbox. The drawable (the host's window) need not have the view's shape: the view's bounds
+// are scaled uniformly to fit it and centred, in whole pixels (contentPixels), and the bars
+// beside or above and below are filled with the scene's background colour. Nothing of the scene
+// or the overlays is drawn outside the view's rectangle, and the host maps window input back
+// through the same rectangle (pointAtPixel).
+//
 // One frame (step): the frame clock advances, the main queue's due work runs, the overlay views
 // advance (UIView::advanceFrame), then scene->update(currentTime), the action evaluation of the
 // whole tree, the physics step, and rendering when a drawable is attached: the scene, then what
@@ -86,7 +92,15 @@ public:
     void setDrawableSize(int pixelWidth, int pixelHeight);
     int drawableWidth() const { return pixelW_; }
     int drawableHeight() const { return pixelH_; }
-    double pixelsPerPoint() const;
+    double pixelsPerPoint() const;  // inside the letterbox
+    // The drawable's pixels that show the view (origin top left, y down): all of them when the
+    // shapes agree to a pixel, else the centred rectangle of the view's shape.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    PixelRect contentPixels() const;
+    // A drawable pixel (origin top left, y down) in view points; outside the bounds in the bars.
+    CGPoint pointAtPixel(CGPoint pixel) const;
     // Scene coordinates to drawable pixels (origin top left, y down).
     CGAffineTransform sceneToPixels() const;
     // Draws the presented scene now; false without a drawable or a scene.
@@ -96,9 +110,9 @@ public:
     size_t lastDrawCalls() const { return drawCalls_; }
     // Counters of the last render, overlays included (for measuring).
     const RenderStats& lastRenderStats() const { return renderStats_; }
-    // The drawable's pixels, RGBA rows from the top (empty without a drawable).
+    // The drawable's pixels, RGBA rows from the top (empty without a drawable), bars included.
     std::vector<std::uint8_t> readPixels();
-    // The drawable as an image at the view's pixel density.
+    // What the view shows, without the bars, as an image at the view's pixel density.
     UIImage snapshot();
     // Drops the GL objects (the host calls this before its context goes away).
     void releaseRenderer();
@@ -127,6 +141,9 @@ public:
 
 private:
     CGPoint toScene(CGPoint viewPoint) const;
+    // View points to pixels of the letterbox rectangle (origin its top left).
+    CGAffineTransform viewToContent() const;
+    Renderer::Origin contentOrigin() const;
     void renderOverlays(UIView& parent);
     void renderViewTree(UIView& view, const CGAffineTransform& rootInverse, double scale, int w, int h);
 

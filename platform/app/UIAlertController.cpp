@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/app/DeviceProfile.h"
+#include "platform/app/DrawnLabel.h"
 #include "platform/app/UIView.h"
 #include "platform/app/UIWebView.h"
 #include "platform/scene/SKLabelNode.h"
@@ -54,13 +55,6 @@ std::shared_ptr<SKNode> textBlock(const std::string& text, const char* font, dou
 double labelWidth(const SKLabelNode& l) {
     const auto r = l.contentRect();
     return r ? r->width() : 0;
-}
-
-std::shared_ptr<SKShapeNode> filledRect(CGRect r, UIColor c, double radius = 0) {
-    auto s = SKShapeNode::withRect(r, radius);
-    s->setFillColor(c);
-    s->setLineWidth(0);
-    return s;
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/DeviceProfile.h"
 #include "platform/scene/Color.h"
 #include "platform/scene/Geometry.h"
 
@@ -77,6 +78,10 @@ public:
     virtual void viewDidDisappear(bool animated) {}
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
+
+    // The interface orientations this controller can be shown in (UIInterfaceOrientationMask
+    // bits): all by default. A window's root decides the interface orientation (DeviceProfile).
+    virtual unsigned supportedInterfaceOrientations() const { return UIInterfaceOrientationMaskAll; }
 
     // ---- Layout.
     void setNeedsLayout() { needsLayout_ = true; }

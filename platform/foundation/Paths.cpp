@@ -1,5 +1,7 @@
 #include "platform/foundation/Paths.h"
 
+#include "platform/foundation/AppIdentity.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -42,6 +44,8 @@ std::string ensured(const fs::path& dir) {
     return dir.string();
 }
 
+fs::path appFolder(const std::string& base) { return fs::path(base) / AppIdentity::current().folder; }
+
 }  // namespace
 
 namespace Paths {
@@ -59,10 +63,10 @@ std::string configHome() { return base("XDG_CONFIG_HOME", "config", ".config"); 
 std::string stateHome() { return base("XDG_STATE_HOME", "state", ".local/state"); }
 std::string cacheHome() { return base("XDG_CACHE_HOME", "cache", ".cache"); }
 
-std::string dataDir() { return ensured(fs::path(dataHome()) / kAppFolder); }
-std::string configDir() { return ensured(fs::path(configHome()) / kAppFolder); }
-std::string stateDir() { return ensured(fs::path(stateHome()) / kAppFolder); }
-std::string cacheDir() { return ensured(fs::path(cacheHome()) / kAppFolder); }
+std::string dataDir() { return ensured(appFolder(dataHome())); }
+std::string configDir() { return ensured(appFolder(configHome())); }
+std::string stateDir() { return ensured(appFolder(stateHome())); }
+std::string cacheDir() { return ensured(appFolder(cacheHome())); }
 std::string documentsDir() {
     const fs::path dir = fs::path(dataDir()) / "Documents";
     std::error_code ec;

@@ -1,13 +1,11 @@
 // Where the player's files live: the XDG base directories (data, config, state, cache), each with
-// the app folder "quorvel" below it. The headless driver and the tests point everything at one
-// folder with setDataRoot, so a run writes nothing outside it.
+// the application's own folder (AppIdentity's folder) below it. The headless driver and the tests
+// point everything at one folder with setDataRoot, so a run writes nothing outside it.
 #pragma once
 
 #include <string>
 
 namespace Paths {
-
-inline constexpr const char* kAppFolder = "quorvel";
 
 // A non-empty root replaces the four base directories by <root>/data, <root>/config,
 // <root>/state and <root>/cache; an empty one goes back to the environment. Objects that
@@ -24,10 +22,10 @@ std::string stateHome();
 std::string cacheHome();
 
 // The app's own folders, created on demand (a failure to create is left to the first write).
-std::string dataDir();       // <data home>/quorvel: defaults, progress
-std::string configDir();     // <config home>/quorvel
-std::string stateDir();      // <state home>/quorvel: logs
-std::string cacheDir();      // <cache home>/quorvel: downloads
+std::string dataDir();       // <data home>/<app folder>: defaults, progress
+std::string configDir();     // <config home>/<app folder>
+std::string stateDir();      // <state home>/<app folder>: logs
+std::string cacheDir();      // <cache home>/<app folder>: downloads
 // <data dir>/Documents: saved games. A link in its place is refused: set aside (one console line)
 // and a real folder made instead.
 std::string documentsDir();

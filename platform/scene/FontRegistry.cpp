@@ -1,10 +1,13 @@
 #include "platform/scene/FontRegistry.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Console.h"
@@ -12,9 +15,17 @@
 
 namespace {
 
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kBebas = "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf";
+// The names scene files use for system fonts, and the installed family and weight each stands for.
+struct BuiltIn {
+    const char* family;
+    bool bold;
+    std::vector<const char*> names;
+};
+const BuiltIn kBuiltIns[] = {
+    {"DejaVu Sans", false, {"Helvetica", "Arial", "DejaVuSans", "ArialMT"}},
+    {"DejaVu Sans", true, {"Helvetica-Bold", "Arial-Bold", "Arial-BoldMT", "DejaVuSans-Bold"}},
+    {"Bebas Neue", false, {"BebasNeue", "BebasNeue-Regular", "Bebas Neue"}},
+};
 // Many sizes over a run (labels fitted to widths) would otherwise keep many faces open.
 constexpr size_t kMaxOpenFonts = 96;
 
@@ -26,13 +37,52 @@ struct State {
     bool ttfReady = false;
 };
 
+bool sameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// The file fontconfig gives for an installed family at a weight; none when the family is not
+// installed (fontconfig then offers some other font, which is not this name's).
+std::optional<std::string> installedFont(const char* family, bool bold) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return std::nullopt;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    // The style name first: a family of many weights (Bebas Neue's Book, Regular, Bold) has its
+    // "Regular" face picked, not whichever is nearest by weight.
+    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(bold ? "Bold" : "Regular"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::optional<std::string> path;
+    FcChar8* file = nullptr;
+    FcChar8* matched = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
+        sameText(reinterpret_cast<const char*>(matched), family))
+        path = reinterpret_cast<const char*>(file);
+    if (match) FcPatternDestroy(match);
+    return path;
+}
+
 State& state() {
     static State s = [] {
         State st;
-        for (const char* n : {"Helvetica", "Arial", "DejaVuSans", "ArialMT"}) st.paths[n] = kDejaVu;
-        for (const char* n : {"Helvetica-Bold", "Arial-Bold", "Arial-BoldMT", "DejaVuSans-Bold"})
-            st.paths[n] = kDejaVuBold;
-        for (const char* n : {"BebasNeue", "BebasNeue-Regular", "Bebas Neue"}) st.paths[n] = kBebas;
+        if (!FcInit()) {
+            Console::line("FontRegistry: fontconfig did not start; only the game's own fonts are known");
+            return st;
+        }
+        for (const BuiltIn& b : kBuiltIns) {
+            const auto path = installedFont(b.family, b.bold);
+            if (!path) continue;
+            for (const char* n : b.names) st.paths[n] = *path;
+        }
         return st;
     }();
     return s;
@@ -86,13 +136,8 @@ const std::string* lookup(std::string_view name) {
     scanResourceFonts();
     State& s = state();
     if (auto it = s.paths.find(name); it != s.paths.end()) return &it->second;
-    for (const auto& [n, p] : s.paths) {
-        if (n.size() == name.size() &&
-            std::equal(n.begin(), n.end(), name.begin(), [](unsigned char a, unsigned char b) {
-                return std::tolower(a) == std::tolower(b);
-            }))
-            return &p;
-    }
+    for (const auto& [n, p] : s.paths)
+        if (sameText(n, name)) return &p;
     return nullptr;
 }
 

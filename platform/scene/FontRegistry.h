@@ -1,7 +1,9 @@
 // FontRegistry: the fonts labels can name. A name maps to a TTF/OTF file; the built-in names
-// ("Helvetica", "Arial", "DejaVuSans", their "-Bold" forms, "BebasNeue") map to the system's
-// DejaVu and Bebas Neue files, and every file in the resource folder "fonts/" is known by its
-// file name without extension, by its family name and by "Family-Style" (blanks removed).
+// ("Helvetica", "Arial", "DejaVuSans", their "-Bold" forms, "BebasNeue") stand for the installed
+// DejaVu Sans (regular and bold) and Bebas Neue, whose files fontconfig finds wherever the
+// system keeps them (a family that is not installed leaves its names unknown), and every file in
+// the resource folder "fonts/" is known by its file name without extension, by its family name
+// and by "Family-Style" (blanks removed).
 // A name no font carries falls back to the default font (DejaVuSans). Opened fonts are cached
 // by file and pixel size and owned here; they work without a window or GL context.
 #pragma once

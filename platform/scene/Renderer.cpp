@@ -555,7 +555,7 @@ struct Renderer::Impl {
     bool maskRectangle(size_t firstVertex, PixelRect& out) const;
     void noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1);
     size_t firstVisibleCommand(PartialCover& partial, GLint& hiddenBefore);
-    void execute(int w, int h, UIColor clear, bool clearFirst);
+    void execute(int w, int h, UIColor clear, bool clearFirst, Renderer::Origin origin);
 };
 
 Renderer::Impl::Impl() {
@@ -1176,12 +1176,14 @@ void Renderer::Impl::build(SKNode& root) {
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
-void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
+void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst, Renderer::Origin origin) {
     drawCalls = 0;
-    glViewport(0, 0, w, h);
+    glViewport(origin.x, origin.y, w, h);
+    // The clears too stay inside the target rectangle.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(origin.x, origin.y, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
@@ -1191,7 +1193,10 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     // Depth goes with the stencil: they share one buffer, which clears as a plain fill only when
     // both are cleared (the stencil alone is read, masked and written back).
     if (clearFirst) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (commands.empty()) return;
+    if (commands.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
 
     PartialCover partial;
     GLint hiddenBefore = 0;
@@ -1242,10 +1247,12 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     bool haveBlend = false;
     SKBlendMode blend = SKBlendMode::Alpha;
     bool stencilPending = false;
+    // The scissor box never leaves the target: without a crop's box, the whole target.
     bool scissorOn = false;
     PixelRect box;
-    const auto setScissor = [h](const PixelRect& r) {
-        glScissor(r.x, h - (r.y + r.h), std::max(0, r.w), std::max(0, r.h));
+    const PixelRect whole{0, 0, w, h};
+    const auto setScissor = [h, origin](const PixelRect& r) {
+        glScissor(origin.x + r.x, origin.y + h - (r.y + r.h), std::max(0, r.w), std::max(0, r.h));
     };
     for (size_t i = firstVisible; i < commands.size(); ++i) {
         const Command& c = commands[i];
@@ -1255,23 +1262,16 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
         if (c.stencil) {
             if (c.op == StencilOp::Clear) {
                 if (c.rect.empty()) continue;
-                glEnable(GL_SCISSOR_TEST);
                 setScissor(c.rect);
                 glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-                if (scissorOn) setScissor(box);
-                else glDisable(GL_SCISSOR_TEST);
+                setScissor(scissorOn ? box : whole);
                 continue;
             }
             stencilPending = true;
             if (c.op == StencilOp::Scissor) {
                 scissorOn = c.clip;
                 box = c.rect;
-                if (scissorOn) {
-                    glEnable(GL_SCISSOR_TEST);
-                    setScissor(box);
-                } else {
-                    glDisable(GL_SCISSOR_TEST);
-                }
+                setScissor(scissorOn ? box : whole);
                 continue;
             }
             if (c.op == StencilOp::Test && c.level == 0) {
@@ -1316,8 +1316,8 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst) {
     }
     stats.drawCalls = drawCalls;
 
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(0);
 }
@@ -1328,7 +1328,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(SKNode& root, const CGAffineTransform& rootToPixels, int pixelWidth, int pixelHeight,
-                      UIColor clear, double screenScale, bool clearFirst) {
+                      UIColor clear, double screenScale, bool clearFirst, Origin origin) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return;
     impl_->rootToPixels = rootToPixels;
     impl_->screenScale = screenScale > 0 ? screenScale : 1;
@@ -1336,7 +1336,7 @@ void Renderer::render(SKNode& root, const CGAffineTransform& rootToPixels, int p
     impl_->targetHeight = pixelHeight;
     impl_->clearFirst = clearFirst;
     impl_->build(root);
-    impl_->execute(pixelWidth, pixelHeight, clear, clearFirst);
+    impl_->execute(pixelWidth, pixelHeight, clear, clearFirst, origin);
 }
 
 int Renderer::drawCalls() const { return impl_->drawCalls; }

@@ -65,9 +65,14 @@ public:
     // Draws root's tree; rootToPixels maps root coordinates to framebuffer pixels, y down with
     // (0, 0) at the top left. The clear colour fills the frame first unless clearFirst is off
     // (a tree drawn over what is there, the host's overlay views). screenScale is pixels per
-    // point, the scale labels are rasterised at.
+    // point, the scale labels are rasterised at. The frame is a pixelWidth x pixelHeight rectangle of
+    // the framebuffer whose bottom-left corner is origin (GL's window coordinates, y up; a
+    // letterboxed view); drawing and clearing stay inside it and rootToPixels is relative to it.
+    struct Origin {
+        int x, y;
+    };
     void render(SKNode& root, const CGAffineTransform& rootToPixels, int pixelWidth, int pixelHeight,
-                UIColor clear, double screenScale, bool clearFirst = true);
+                UIColor clear, double screenScale, bool clearFirst = true, Origin origin = {0, 0});
     int drawCalls() const;  // of the last render
     const RenderStats& stats() const;  // of the last render
     int texturePages() const;  // pages in use now

@@ -1,12 +1,14 @@
 #include "platform/scene/Resources.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <unistd.h>
+
+#include "platform/foundation/AppIdentity.h"
+#include "platform/foundation/Console.h"
 
 namespace fs = std::filesystem;
 
@@ -14,16 +16,16 @@ namespace {
 
 std::vector<std::string> defaultRoots() {
     std::vector<std::string> r;
-    if (const char* env = std::getenv("QUORVEL_ASSETS"); env && *env) r.emplace_back(env);
+    const AppIdentity& app = AppIdentity::current();
+    if (auto env = app.environment("ASSETS")) r.push_back(*env);
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) r.push_back((exe.parent_path() / "assets").string());
-#ifdef QV_GENERATED_ASSETS
-    r.emplace_back(QV_GENERATED_ASSETS);
-#endif
-#ifdef QV_SOURCE_ASSETS
-    r.emplace_back(QV_SOURCE_ASSETS);
-#endif
+    if (!ec)
+        for (auto& root : Resources::rootsBeside(exe.string())) r.push_back(std::move(root));
+    r.insert(r.end(), app.assetFolders.begin(), app.assetFolders.end());
+    if (r.empty())
+        Console::line("Resources: no assets beside " + exe.string() + " nor in ../share/" + app.folder + "; set " +
+                      app.environmentPrefix + "_ASSETS to the game's assets folder");
     return r;
 }
 
@@ -35,6 +37,17 @@ std::vector<std::string>& rootList() {
 }  // namespace
 
 namespace Resources {
+
+std::vector<std::string> rootsBeside(const std::string& executable) {
+    std::vector<std::string> r;
+    const fs::path dir = fs::path(executable).parent_path();
+    for (const fs::path& p : {dir / "assets", dir.parent_path() / "assets",
+                              dir.parent_path() / "share" / AppIdentity::current().folder}) {
+        std::error_code ec;
+        if (fs::is_directory(p, ec)) r.push_back(p.lexically_normal().string());
+    }
+    return r;
+}
 
 void setRoots(std::vector<std::string> roots) { rootList() = std::move(roots); }
 const std::vector<std::string>& roots() { return rootList(); }

@@ -1,8 +1,10 @@
 // The resource folders: everything the game reads of its own data (images, atlases, fonts,
 // sounds, particle files, scene files, shaders, XML) is looked up here, by a relative name that
 // may not leave the folders (absolute names, "..", backslashes and empty components are refused).
-// The roots, searched in order: $QUORVEL_ASSETS when set, "assets" beside the executable, the
-// build's generated assets, the source tree's assets.
+// The roots, searched in order: $<prefix>_ASSETS when set, then rootsBeside(the running
+// executable), so a moved build or an installed copy finds its own, then the asset folders the
+// application names (AppIdentity; the game names none: no source or build path is built in).
+// When there is none at all, one console line says where they were looked for.
 #pragma once
 
 #include <optional>
@@ -11,6 +13,12 @@
 #include <vector>
 
 namespace Resources {
+
+// The resource folders that exist of those an executable looks in: "assets" beside it (the game
+// in a build), "assets" one folder up (the tests, benchmarks and tools in the build's subfolders)
+// and "../share/<app folder>" (an install: <prefix>/bin/<command> reads
+// <prefix>/share/<app folder>).
+std::vector<std::string> rootsBeside(const std::string& executable);
 
 void setRoots(std::vector<std::string> roots);
 const std::vector<std::string>& roots();

@@ -1,8 +1,8 @@
 // Analytics: the event logger. Each event becomes one JSON line {"time", "name", "params"}
-// appended to "analytics.jsonl" in the game's state folder ($XDG_STATE_HOME/quorvel, or below the
-// data folder given on the command line), which is kept open and under a size limit (the older
-// part moves to "analytics.jsonl.1"). Tests turn on the in-memory recorder and read the
-// events back without touching the file.
+// appended to "analytics.jsonl" in the application's state folder (Paths::stateDir, below the
+// data folder given on the command line when there is one), which is kept open and under a size
+// limit (the older part moves to "analytics.jsonl.1"). Tests turn on the in-memory recorder and
+// read the events back without touching the file.
 #pragma once
 
 #include <map>

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/AppIdentity.h"
 #include "platform/foundation/AtomicFile.h"
 
 namespace DevSettings {
@@ -44,10 +45,12 @@ bool load(const std::string& path, std::string* error) {
     return true;
 }
 
+std::string environmentVariable() { return AppIdentity::current().environmentPrefix + "_DEV_SETTINGS"; }
+
 bool loadFromEnvironment(std::string* error) {
-    const char* path = std::getenv(kEnvironmentVariable);
-    if (!path || !*path) return true;
-    return load(path, error);
+    const auto path = AppIdentity::current().environment("DEV_SETTINGS");
+    if (!path) return true;
+    return load(*path, error);
 }
 
 const std::string& sourcePath() { return state().source; }

@@ -1,7 +1,8 @@
 // DevSettings: the development switches of the local stand-ins for the ad networks, the Facebook
 // login and the game service ("k<network>Debug<format>Loads", "kFacebookDebugLoginSucceeds",
 // "kGameKitDebugSignInFails", ...). They come from a JSON file of their own that only a developer
-// names, with `--dev FILE` or $QUORVEL_DEV_SETTINGS: one object of switch names and Booleans,
+// names, with `--dev FILE` or $<prefix>_DEV_SETTINGS (the prefix of AppIdentity): one object of
+// switch names and Booleans,
 //
 //   { "kAdMobDebugRewardedLoads": true, "kFacebookDebugLoginSucceeds": true }
 //
@@ -16,12 +17,13 @@
 
 namespace DevSettings {
 
-inline constexpr const char* kEnvironmentVariable = "QUORVEL_DEV_SETTINGS";
+// The variable that names the file: <prefix>_DEV_SETTINGS.
+std::string environmentVariable();
 
 // Replaces every switch by the file's. False, with a one-line reason in error and every switch as
 // it was, when the file cannot be read, is not a JSON object, or holds a value that is no Boolean.
 bool load(const std::string& path, std::string* error = nullptr);
-// load() of the file that $QUORVEL_DEV_SETTINGS names; true when the variable is unset or empty.
+// load() of the file that environmentVariable() names; true when it is unset or empty.
 bool loadFromEnvironment(std::string* error = nullptr);
 // The file the switches came from; empty when none was read.
 const std::string& sourcePath();

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/ServicePanel.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"
@@ -352,6 +353,10 @@ void LoginManager::logIn(const std::vector<std::string>& readPermissions, const 
             return;
         }
         case LoginDialogAnswer::Kind::fail:
+            // The dialog tells the player; the app hears the error as before.
+            ServicePanel::show(std::make_shared<ServicePanel>(ServicePanel::Content{
+                "Facebook", {"Signing in did not work: " + answer.error.localizedDescription,
+                             "Friends and their best scores need a signed-in account."}, {}}));
             if (handler) handler(std::nullopt, answer.error);
             return;
         case LoginDialogAnswer::Kind::succeed: {

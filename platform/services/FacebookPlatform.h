@@ -120,7 +120,8 @@ std::string localTokenText(const std::string& userID);
 // ---- Login. The dialog answers at the next drain with the answer tests set; without one it
 // follows the development switch (DevSettings) below, which lets a developer try the game's
 // Facebook features with the first test account; when that is off, the login fails, as a build
-// without a Facebook account would.
+// without a Facebook account would. A failed login puts up a panel over the game that says so
+// (ServicePanel, on the key window's top-most controller) before the handler hears the error.
 inline constexpr const char* kDebugLoginSucceedsKey = "kFacebookDebugLoginSucceeds";
 struct LoginDialogAnswer {
     enum class Kind { succeed, cancel, fail } kind = Kind::fail;

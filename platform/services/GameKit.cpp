@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/ServicePanel.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/JsonReader.h"
@@ -103,11 +104,19 @@ std::optional<GKAchievementDescription> descriptionFor(const std::string& identi
     return std::nullopt;
 }
 
-void ensureLeaderboard(const std::string& identifier, const std::string& title) {
+// True when the list changed: the board is new, or a known one whose title was only its
+// identifier (a board a report made) is given a real one.
+bool ensureLeaderboard(const std::string& identifier, const std::string& title) {
     json& list = store()["leaderboards"];
-    for (const json& l : list)
-        if (l.is_object() && textOf(l, "identifier") == identifier) return;
+    for (json& l : list) {
+        if (!l.is_object() || textOf(l, "identifier") != identifier) continue;
+        const std::string known = textOf(l, "title");
+        if (title == known || (known != identifier && !known.empty())) return false;
+        l["title"] = title;
+        return true;
+    }
     list.push_back({{"identifier", identifier}, {"title", title}});
+    return true;
 }
 
 }  // namespace
@@ -347,6 +356,121 @@ void GKGameCenterViewController::finish() {
     if (auto d = gameCenterDelegate.lock()) d->gameCenterViewControllerDidFinish(shared_from_this());
 }
 
+namespace {
+
+using Row = ServicePanelView::Row;
+
+// One board: its title, then its scores best first (equal values in the order they came), the
+// local player's marked.
+void addLeaderboardRows(const std::string& identifier, const std::string& title, std::vector<Row>& rows) {
+    rows.push_back({title.empty() ? identifier : title, "", false, true});
+    struct Entry {
+        std::string playerID, alias;
+        std::int64_t value;
+    };
+    std::vector<Entry> entries;
+    for (const json& e : store()["scores"].value(identifier, json::array()))
+        if (e.is_object() && e.value("value", json()).is_number_integer())
+            entries.push_back({textOf(e, "playerID"), textOf(e, "alias"), e["value"].get<std::int64_t>()});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.value > b.value; });
+    if (entries.empty()) rows.push_back({"No scores yet", "", false, false});
+    const std::string& me = GKLocalPlayer::local().playerID();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const bool mine = !me.empty() && e.playerID == me;
+        const std::string name = e.alias.empty() ? e.playerID : e.alias;
+        rows.push_back({std::to_string(i + 1) + ".  " + name + (mine ? "  (you)" : ""), std::to_string(e.value), mine,
+                        false});
+    }
+}
+
+// Every board the service holds, or the one asked for; false when there is none to show.
+bool addLeaderboards(const std::optional<std::string>& only, std::vector<Row>& rows) {
+    bool any = false;
+    for (const json& l : store()["leaderboards"]) {
+        if (!l.is_object()) continue;
+        const std::string id = textOf(l, "identifier");
+        if (only && id != *only) continue;
+        addLeaderboardRows(id, textOf(l, "title"), rows);
+        any = true;
+    }
+    if (only && !any) {
+        addLeaderboardRows(*only, "", rows);  // a board the list does not name yet
+        any = true;
+    }
+    return any;
+}
+
+// The achievements the service describes, then any the player has progress on without one.
+bool addAchievements(std::vector<Row>& rows) {
+    const json& mine = achievementsOfLocalPlayer();
+    auto progress = [&mine](const std::string& id) -> std::optional<double> {
+        auto it = mine.find(id);
+        if (it == mine.end() || !it->is_number()) return std::nullopt;
+        return it->get<double>();
+    };
+    auto row = [](const std::string& name, std::optional<double> percent) {
+        const double p = percent.value_or(0);
+        const std::string value = p >= 100 ? "Done" : p > 0 ? std::to_string(static_cast<int>(p)) + " %" : "Not started";
+        return Row{name, value, p >= 100, false};
+    };
+    std::vector<std::string> described;
+    for (const json& d : store()["achievementDescriptions"]) {
+        const std::string id = d.is_object() ? textOf(d, "identifier") : "";
+        if (id.empty()) continue;
+        described.push_back(id);
+        const std::string title = textOf(d, "title");
+        rows.push_back(row(title.empty() ? id : title, progress(id)));
+    }
+    for (const auto& [id, percent] : mine.items())
+        if (percent.is_number() && std::find(described.begin(), described.end(), id) == described.end())
+            rows.push_back(row(id, percent.get<double>()));
+    return !described.empty() || !mine.empty();
+}
+
+}  // namespace
+
+ServicePanelView::Content GKGameCenterViewController::panelContent() const {
+    ServicePanelView::Content c;
+    switch (viewState) {
+        case ViewState::Leaderboards:
+            c.title = "Leaderboards";
+            c.lines.push_back("The scores the game service on this computer holds, best first.");
+            if (!addLeaderboards(leaderboardIdentifier, c.rows)) c.lines.push_back("No leaderboard holds a score yet.");
+            break;
+        case ViewState::Achievements:
+            c.title = "Achievements";
+            c.lines.push_back("The achievements the game service on this computer holds, with your progress.");
+            if (!addAchievements(c.rows)) c.lines.push_back("It holds no achievements yet.");
+            break;
+        case ViewState::Challenges:
+            c.title = "Challenges";
+            c.lines.push_back("The game service on this computer keeps no challenges.");
+            break;
+        case ViewState::Default: {
+            c.title = "Game Center";
+            c.lines.push_back("What the game service on this computer holds.");
+            if (!addLeaderboards(std::nullopt, c.rows)) c.lines.push_back("No leaderboard holds a score yet.");
+            std::vector<Row> achievements;
+            if (addAchievements(achievements)) {
+                c.rows.push_back({"Achievements", "", false, true});
+                c.rows.insert(c.rows.end(), achievements.begin(), achievements.end());
+            }
+            break;
+        }
+    }
+    return c;
+}
+
+std::shared_ptr<UIViewController> GKGameCenterViewController::screen() {
+    if (auto up = screen_.lock()) return up;
+    // The panel holds the view: nothing else keeps a presented Game Center view.
+    auto self = shared_from_this();
+    auto panel = std::make_shared<ServicePanel>(panelContent(), [self] { self->finish(); });
+    screen_ = panel;
+    return panel;
+}
+
 // ---- Service settings ------------------------------------------------------------------------
 
 namespace GameKit {
@@ -356,8 +480,7 @@ Settings& settings() { return state().settings; }
 std::string storePath() { return (std::filesystem::path(Paths::dataDir()) / kStoreFileName).string(); }
 
 void addLeaderboard(const std::string& identifier, const std::string& title) {
-    ensureLeaderboard(identifier, title);
-    save();
+    if (ensureLeaderboard(identifier, title)) save();
 }
 
 void addAchievementDescription(GKAchievementDescription description) {

@@ -17,8 +17,12 @@
 // banner completions) is handed to the main queue and runs at its next drain.
 //
 // The views the service hands to the app (sign-in, the Game Center view, matchmaking) are plain
-// objects that describe themselves; whoever presents them decides how they look. A notification
-// banner goes to a replaceable presenter, one console line by default.
+// objects that describe themselves. The Game Center view also has a screen of its own for the app
+// to present: a plain panel with what the service holds for its page (the leaderboards with their
+// scores, best first, the local player marked; the achievements with the player's progress) and a
+// Close button, which is the player closing the view. The others have none; whoever presents them
+// decides how they look. A notification banner goes to a replaceable presenter, one console line
+// by default.
 //
 // Main thread only.
 #pragma once
@@ -29,6 +33,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/app/ServicePanelView.h"
+
+class UIViewController;
 
 struct GKError {
     std::string localizedDescription;
@@ -60,6 +68,9 @@ public:
     virtual ~GKViewController() = default;
     // One line for logs and the default presenters, e.g. "Game Center view (leaderboards)".
     virtual std::string describe() const = 0;
+    // The service's own screen for the view, made on first use and the same while it is up; none
+    // for a view the app shows its own way.
+    virtual std::shared_ptr<UIViewController> screen() { return nullptr; }
 };
 
 // The sign-in screen: the player finishes it with finish(true) (signed in) or finish(false).
@@ -195,6 +206,14 @@ public:
     std::string describe() const override;
     // The player closes the view: the delegate hears of it.
     void finish();
+
+    // What the page shows of the service's store at this moment.
+    ServicePanelView::Content panelContent() const;
+    // A panel of panelContent; it keeps the view alive while it is up, and its Close is finish().
+    std::shared_ptr<UIViewController> screen() override;
+
+private:
+    std::weak_ptr<UIViewController> screen_;
 };
 
 namespace GameKit {
@@ -221,7 +240,9 @@ struct Settings {
 Settings& settings();
 
 std::string storePath();
-// Adds leaderboards and achievement descriptions to the store (tests, tools).
+// Adds leaderboards and achievement descriptions to the store (the app's configuration, tests,
+// tools). A known leaderboard keeps its title unless a report made it (its title is then its
+// identifier); the file is written only when something changed.
 void addLeaderboard(const std::string& identifier, const std::string& title);
 void addAchievementDescription(GKAchievementDescription description);
 // The best stored value of a player on a leaderboard.

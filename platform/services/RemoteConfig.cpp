@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/AppIdentity.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/Http.h"
@@ -37,8 +38,7 @@ std::string jsonText(const Value& v) {
 RemoteConfig& RemoteConfig::shared() {
     static RemoteConfig* instance = [] {
         auto* config = new RemoteConfig();  // lives as long as the process
-        if (const char* source = std::getenv("QUORVEL_REMOTE_CONFIG"); source && *source)
-            config->setSource(source);
+        if (auto source = AppIdentity::current().environment("REMOTE_CONFIG")) config->setSource(*source);
         return config;
     }();
     return *instance;

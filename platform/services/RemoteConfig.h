@@ -13,8 +13,8 @@
 //   Boolean - Booleans; numbers (non-zero is true); the texts true/false, yes/no, on/off, 1/0
 //   text    - texts as they are; numbers, Booleans and structures as their JSON text
 //
-// The shared client takes its source from $QUORVEL_REMOTE_CONFIG when that is set. Fetches
-// complete on the main queue. Main thread only.
+// The shared client takes its source from $<prefix>_REMOTE_CONFIG (AppIdentity) when that is
+// set. Fetches complete on the main queue. Main thread only.
 #pragma once
 
 #include <cstddef>

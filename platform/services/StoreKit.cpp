@@ -1,11 +1,9 @@
 #include "platform/services/StoreKit.h"
 
-#include "platform/app/DrawnLabel.h"
-#include "platform/app/UIView.h"
+#include "platform/app/ServiceNotice.h"
+#include "platform/app/ServicePanel.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
-#include "platform/scene/SKLabelNode.h"
-#include "platform/scene/SKShapeNode.h"
-#include "platform/scene/UITouch.h"
 #include "platform/services/GameKit.h"
 
 namespace {
@@ -20,69 +18,22 @@ std::vector<std::string>& openedAddresses() {
     return list;
 }
 
-constexpr double kCloseWidth = 80;
-constexpr double kCloseHeight = 44;
-constexpr double kCloseMargin = 12;
-
-CGRect closeFrameIn(CGRect bounds) {
-    return {bounds.width() - kCloseWidth - kCloseMargin, kCloseMargin, kCloseWidth, kCloseHeight};
+std::string appName() {
+    const auto name = Bundle::main().infoDictionary()->text("CFBundleName");
+    return name && !name->empty() ? *name : std::string("this game");
 }
-
-// The page: a plain sheet with the product identifier and a close button in the top right.
-class ProductPageView : public UIView {
-public:
-    explicit ProductPageView(std::weak_ptr<SKStoreProductViewController> owner) : owner_(std::move(owner)) {}
-
-    bool touchesBegan(const TouchSet& touches) override {
-        downOnClose_ = !touches.empty() && onClose(*touches.front());
-        return true;  // the page takes every touch
-    }
-    void touchesEnded(const TouchSet& touches) override {
-        const bool up = !touches.empty() && onClose(*touches.front());
-        if (downOnClose_ && up)
-            if (auto page = owner_.lock()) page->close();
-        downOnClose_ = false;
-    }
-    void touchesCancelled(const TouchSet&) override { downOnClose_ = false; }
-
-    SKNodePtr drawingNode() override {
-        auto page = owner_.lock();
-        const CGRect b = bounds();
-        auto root = SKNode::make<SKNode>();
-        auto sheet = SKShapeNode::withRect(b);
-        sheet->setFillColor(UIColor::withWhite(0.96f));
-        sheet->setLineWidth(0);
-        root->addChild(sheet);
-        auto text = centredLabel("Store page of product " + std::to_string(page ? page->productIdentifier() : 0), 18,
-                          UIColor::withWhite(0.2f));
-        text->setPosition({b.midX(), b.midY()});
-        root->addChild(text);
-        // Node space is y up; the close frame is kept y down like touches.
-        const CGRect c = closeFrameIn(b);
-        auto button = SKShapeNode::withRect({c.minX(), b.height() - c.maxY(), c.width(), c.height()}, 8);
-        button->setFillColor(UIColor{0, 0.48f, 1, 1});
-        button->setLineWidth(0);
-        root->addChild(button);
-        auto close = centredLabel("Close", 17, UIColor::white());
-        close->setPosition({c.midX(), b.height() - c.midY()});
-        root->addChild(close);
-        return root;
-    }
-
-private:
-    bool onClose(const UITouch& touch) const {
-        return closeFrameIn(bounds()).contains(convertFromRoot(touch.viewLocation()));
-    }
-
-    std::weak_ptr<SKStoreProductViewController> owner_;
-    bool downOnClose_ = false;
-};
 
 }  // namespace
 
 void SKStoreReviewController::requestReview() {
     ++reviewRequests();
     Console::line("store review: the system's rating panel would show here");
+    ServicePanel::show(std::make_shared<ServicePanel>(ServicePanel::Content{
+        "Enjoying " + appName() + "?",
+        {"Here the system would ask you to rate " + appName() + " with one to five stars and offer to write a "
+         "review in the store.",
+         "Nothing leaves this computer."},
+        {}}));
 }
 
 int SKStoreReviewController::requestCount() { return reviewRequests(); }
@@ -97,20 +48,36 @@ void SKStoreProductViewController::close() {
 }
 
 CGRect SKStoreProductViewController::closeButtonFrame() const {
-    const auto v = viewIfLoaded();
-    return v ? closeFrameIn(v->bounds()) : CGRect{};
+    const auto page = std::dynamic_pointer_cast<ServicePanelView>(viewIfLoaded());
+    return page ? page->closeButtonFrame() : CGRect{};
 }
 
 void SKStoreProductViewController::loadView() {
-    setView(std::make_shared<ProductPageView>(
-        std::static_pointer_cast<SKStoreProductViewController>(shared_from_this())));
+    std::weak_ptr<SKStoreProductViewController> weak =
+        std::static_pointer_cast<SKStoreProductViewController>(shared_from_this());
+    const std::string product = std::to_string(productIdentifier_);
+    setView(std::make_shared<ServicePanelView>(
+        ServicePanelView::Content{"Store",
+                                  {"The store's page of product " + product +
+                                       " would open here, with its pictures, its reviews and a button to get it.",
+                                   "Nothing is downloaded to this computer."},
+                                  {}},
+        [weak] {
+            if (auto page = weak.lock()) page->close();
+        }));
 }
+
+UIColor SKStoreProductViewController::presentationBackdropColor() const { return UIColor::withWhite(0.9f); }
 
 bool URLOpener::open(const std::string& address) {
     openedAddresses().push_back(address);
     // The game service's own page stands in for its application.
-    if (address.rfind("gamecenter:", 0) == 0) return GameKit::openGameCenterURL(address);
+    if (address.rfind("gamecenter:", 0) == 0) {
+        ServiceNotice::show("The game service's own app would open here:\n" + address);
+        return GameKit::openGameCenterURL(address);
+    }
     Console::line("open URL: " + address);
+    ServiceNotice::show("Another app would open this address:\n" + address);
     return true;
 }
 

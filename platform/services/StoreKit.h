@@ -1,10 +1,15 @@
 // StoreKit: local stand-ins for the store's review and product-page services and for opening an
-// address in another application. Nothing here reaches the network or launches anything:
-//   - SKStoreReviewController::requestReview writes one console line and counts the request;
-//   - SKStoreProductViewController is a full-screen page that shows the product identifier with a
-//     close button, and tells its delegate when the player closes it;
-//   - URLOpener::open writes the address on the console and records it ("gamecenter:" ones open
-//     the game service's own page).
+// address in another application. Nothing here reaches the network or launches anything, but the
+// player sees what would happen:
+//   - SKStoreReviewController::requestReview writes one console line, counts the request and puts
+//     up a panel over the game that says what the system's rating panel would ask (ServicePanel,
+//     on the key window's top-most controller; nothing without a key window);
+//   - SKStoreProductViewController is a full-screen page with a panel that names the product and
+//     what its store page would offer, and a close button; it tells its delegate when the player
+//     closes it;
+//   - URLOpener::open writes the address on the console, records it and shows it in a notice
+//     that takes itself away (ServiceNotice); "gamecenter:" ones open the game service's own
+//     page.
 // Tests read and clear what was recorded. Main thread only.
 #pragma once
 
@@ -49,6 +54,9 @@ public:
 
     void loadView() override;
 
+protected:
+    UIColor presentationBackdropColor() const override;
+
 private:
     long long productIdentifier_ = 0;
     std::weak_ptr<SKStoreProductViewControllerDelegate> delegate_;
@@ -56,8 +64,9 @@ private:
 
 namespace URLOpener {
 
-// Records the address and writes "open URL: <address>"; true (the stand-in can open anything).
-// The game service's "gamecenter:" addresses open its own page instead.
+// Records the address, writes "open URL: <address>" and shows it in a notice; true (the
+// stand-in can open anything). The game service's "gamecenter:" addresses open its own page
+// instead, with a notice of their own.
 bool open(const std::string& address);
 const std::vector<std::string>& opened();
 void clearOpened();

@@ -70,6 +70,16 @@ std::string QVLGameObject::boardSceneName(QVLGameMode mode) const {
     return kDefaultBoardScene;
 }
 
+// The screen keeps the band along its bottom edge free (a banner goes there), so its board sits
+// where the scene file's "boardPlace" says, at its scale.
+void QVLGameObject::placeBoard(SKNode& board) const {
+    const auto place = childNode("boardPlace");
+    if (!place) return;
+    board.setPosition(place->position());
+    board.setXScale(place->xScale());
+    board.setYScale(place->yScale());
+}
+
 // ---- Board set-up ----------------------------------------------------------------------------------
 
 void QVLGameObject::setupGameBoard() {
@@ -106,6 +116,7 @@ void QVLGameObject::setupGameBoard() {
     if (!resumed) removeSavedBoardInfo(played);
     board->delegate = selfAsDelegate();
     boardGame = board;
+    placeBoard(*board);
     addChild(board);
     updateBestScore(board->stamp10());
 }
@@ -186,6 +197,7 @@ void QVLGameObject::restartGame() {
     fresh->startWithTutorial = old->startWithTutorial;
     fresh->boardInfo = QVLBoardInfo(mode, old->widthMapSize, old->heightMapSize);
     fresh->applyBoardInfo();
+    placeBoard(*fresh);
     fresh->setPosition(old->position());
     addChild(fresh);
     fresh->setHidden(true);
@@ -260,9 +272,11 @@ void QVLGameObject::updateBestScore(int stampCount) {
         userData.setBestStamp(stampCount, mode);
         info.isNewHighScore = true;
     }
+    // A first game of a mode counts as a new best from its start, but the badge waits until this
+    // game has a stamp: before that nothing has been beaten.
     if (auto cup = childNode("//mainCup"))
         if (auto badge = std::dynamic_pointer_cast<SKSpriteNode>(cup->childNode("new")))
-            badge->setHidden(!info.isNewHighScore);
+            badge->setHidden(!info.isNewHighScore || stampCount <= 0);
     if (panel) panel->setValue(userData.bestStamp(mode));
 }
 

@@ -11,7 +11,8 @@
 // game-over screen. It is the delegate of its board and of the rewarded-video manager.
 //
 // Scene file: user data "fileNamed_<mode word>" (the board scene of each mode, "QVLBoard.sks"
-// when absent), the child "notificationNode" (kept hidden and paused), "//mainCup" with its
+// when absent), the child "boardPlace" (its position and scale are the board's; the origin at
+// full size when absent), the child "notificationNode" (kept hidden and paused), "//mainCup" with its
 // sprite child "new" (the badge), and in its UI node the buttons "MainGame_Btn_Restart" and
 // "MainGame_Btn_Settings".
 //
@@ -110,6 +111,7 @@ public:
 
     // The board scene file of a mode: "fileNamed_<mode word>" of the user data, else the default.
     std::string boardSceneName(QVLGameMode mode) const;
+    void placeBoard(SKNode& board) const;
 
     // ---- QVLBoardDelegate.
     void boardDidShake() override;

@@ -101,10 +101,10 @@ void QVLMainNodeController::presentInitial(const std::shared_ptr<QVLGameObject>&
     }
 }
 
-void QVLMainNodeController::startGameMode(QVLGameMode mode, bool withTutorial) {
+bool QVLMainNodeController::prepareGameMode(QVLGameMode mode, bool withTutorial) {
     if (!gameObject) {
         log("no game screen; the game cannot start");
-        return;
+        return false;
     }
     if (withTutorial) removeSavedBoardInfo(mode);
     gameObject->startGameWithTutorial = withTutorial;
@@ -113,6 +113,11 @@ void QVLMainNodeController::startGameMode(QVLGameMode mode, bool withTutorial) {
     gameObject->defaultGameHeightSize = 10;
     if (auto saved = loadBoardInfo(mode)) gameObject->savedGame = std::move(*saved);
     gameObject->setupGameBoard();
+    return true;
+}
+
+void QVLMainNodeController::startGameMode(QVLGameMode mode, bool withTutorial) {
+    if (!prepareGameMode(mode, withTutorial)) return;
     const auto weak = weakSelf();
     moveToGame([weak] {
         auto self = weak.lock();

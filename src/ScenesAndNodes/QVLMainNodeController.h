@@ -87,6 +87,10 @@ public:
     // Configures the game screen for the mode, builds its board and brings it in; the board
     // starts at the end of the switch.
     virtual void startGameMode(QVLGameMode mode, bool withTutorial);
+    // startGameMode's first part: the game screen configured for the mode (a guided game drops
+    // the mode's save; otherwise the save, when there is one, is the game) and its board built,
+    // not yet started. False without a game screen.
+    bool prepareGameMode(QVLGameMode mode, bool withTutorial);
     // The last phase of a switch: the screen grows back, its UI comes in, then the completion.
     virtual void pushObject(const std::shared_ptr<QVLObject>& object, double seconds, Completion completion);
     // At once, no phases: the game screen leaves the view and the screen takes its place.

@@ -7,7 +7,6 @@
 #include "ScenesAndNodes/QVLGameOverObject.h"
 #include "ScenesAndNodes/QVLHomeObject.h"
 #include "ScenesAndNodes/QVLScreenServices.h"
-#include "ScenesAndNodes/QVLScreensDemoScene.h"
 #include "ScenesAndNodes/QVLSettingsObject.h"
 #include "ScenesAndNodes/QVLTutorialObject.h"
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
@@ -84,7 +83,6 @@ void QVLMainScene::registerClasses() {
         registerScreen<QVLGameObject>("QVLGameObject");
         registerScreen<QVLTutorialObject>("QVLTutorialObject");
         registerScreen<QVLFacebookLeaderBoardObject>("QVLFacebookLeaderBoardObject");
-        QVLScreensDemoScene::registerClasses();
         return true;
     }();
     (void)registered;

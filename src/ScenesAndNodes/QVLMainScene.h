@@ -87,7 +87,8 @@ public:
     void startGameFromHome(QVLGameMode mode);
     void startTutorialGame();
     void startGameWithoutTutorial(QVLGameMode mode);
-    void showGameOver(int score, QVLGameMode mode, std::shared_ptr<UIImage> shareImage);
+    // The game screen's last step of a finished game.
+    virtual void showGameOver(int score, QVLGameMode mode, std::shared_ptr<UIImage> shareImage);
     void startBackgroundMusic();
 
     void didMoveToView(SKView* view) override;

@@ -1,16 +1,17 @@
 // QVLScreenServices: what the screens ask of the app shell, the ad layer, the social layer and
 // cross-promotion: the play counter with its rating prompt, interstitials, leaderboards, the
-// Facebook login, the rating, the privacy page and the share sheet. The screens call only this;
-// those layers install their own implementation (install) as they arrive.
+// Facebook login, the rating, the privacy page and the share sheet. The screens call only this,
+// so that a test can install its own implementation (install) and watch or steer the calls.
 //
-// The built-in one is the least each service can be: the play counter and the rating go through
-// the app client and the rating prompter; interstitials are never shown, so
-// their continuations run at once; score reports and leaderboards are one console line each;
-// the privacy page and the background cover go through the game view controller (the page is
-// one console line without it); Facebook goes through the account manager (logged in while the platform
-// client holds a token and a profile); the share sheet is the system's sheet on the top-most
-// view controller (its "Post" keeps the picture as kShareFileName below the player's data
-// folder), and with no controller on screen the picture is written there at once.
+// The built-in one hands each call to the real service: the play counter and the rating to the
+// app client and the rating prompter; the three interstitial moments to the interstitial
+// manager's gates (ZPInterstitial: percentage and interval, the continuation when the ad is
+// dismissed or at once when none shows); leaderboards and score reports to the game-service
+// features (QVLGlobalFeature); the privacy page and the background cover to the game view
+// controller (the page is one console line without it); Facebook to the account manager (logged
+// in while the platform client holds a token and a profile); the share sheet to the system's
+// sheet on the top-most view controller (its "Post" keeps the picture as kShareFileName below the
+// player's data folder), and with no controller on screen the picture is written there at once.
 #pragma once
 
 #include <functional>

@@ -1,14 +1,10 @@
 #include "app/GameClasses.h"
 
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
-#include "OtherScripts/QVLNumbersGallery.h"
-#include "ScenesAndNodes/QVLBoardHostScene.h"
 #include "ScenesAndNodes/QVLFacebookLeaderBoardObject.h"
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporter.h"
-#include "ScenesAndNodes/GameSupporter/QVLGameSupporterGallery.h"
 #include "ScenesAndNodes/QVLLeavesNode.h"
 #include "ScenesAndNodes/QVLMainScene.h"
-#include "ScenesAndNodes/QVLToolkitGallery.h"
 #include "board/QVLBoard.h"
 #include "board/QVLShape.h"
 #include "libs_oxmira/BmFont/BitmapFontLabel.h"
@@ -29,15 +25,11 @@ void registerGameClasses() {
     BitmapFontLabel::registerClasses();
     ZPScene::registerClasses();
     QVLScoreLabel::registerClasses();
-    QVLNumbersGallery::registerClasses();
-    QVLToolkitGallery::registerClasses();
     // Popup classes.
     QVLGameSupporter::registerClasses();
-    QVLGameSupporterGallery::registerClasses();
     // Board classes.
     QVLShape::registerClasses();
     QVLBoard::registerClasses();
-    QVLBoardHostScene::registerClasses();
     QVLMainScene::registerClasses();
     QVLFacebookLeaderBoardObject::registerClasses();  // after the screens' base class
     // Layout classes.

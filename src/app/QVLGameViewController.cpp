@@ -10,9 +10,11 @@
 #include "platform/app/UINavigationController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
+#include "platform/services/GameKit.h"
 #include "platform/scene/SceneLoader.h"
 #include "player/QVLUserSetting.h"
 #include "social/FacebookAccountManager.h"
+#include "social/QVLGlobalFeature.h"
 #include "zpsdk/Display.h"
 #include "zpsdk/PWWebviewController.h"
 #include "zpsdk/ZPButton.h"
@@ -42,6 +44,9 @@ void QVLGameViewController::viewDidLoad() {
         skView->setExclusiveTouch(true);
     }
 
+    // The game's boards as the service's configuration of the game names them.
+    GameKit::addLeaderboard(QVLGlobalFeature::kClassicLeaderboard, "Classic");
+    GameKit::addLeaderboard(QVLGlobalFeature::kRelaxLeaderboard, "Relax");
     GameCenterClient::sharedInstance(std::static_pointer_cast<GameCenterPresenter>(self));
     refreshBanner();
     sharedGameViewController = self;
@@ -83,6 +88,19 @@ UIInterfaceOrientation QVLGameViewController::preferredInterfaceOrientationForPr
     // Only the portrait orientations are supported.
     const UIInterfaceOrientation o = ZPViewController::preferredInterfaceOrientationForPresentation();
     return o == UIInterfaceOrientation::PortraitUpsideDown ? o : UIInterfaceOrientation::Portrait;
+}
+
+void QVLGameViewController::presentGameKitView(const std::shared_ptr<GKViewController>& view, bool animated,
+                                               std::function<void()> completion) {
+    auto screen = view ? view->screen() : nullptr;
+    if (!screen) return GameCenterPresenter::presentGameKitView(view, animated, std::move(completion));
+    present(screen, animated, std::move(completion));
+}
+
+void QVLGameViewController::dismissGameKitView(const std::shared_ptr<GKViewController>& view, bool animated) {
+    auto screen = view ? view->screen() : nullptr;
+    if (screen && presentedViewController() == screen) return dismiss(animated);
+    GameCenterPresenter::dismissGameKitView(view, animated);
 }
 
 void QVLGameViewController::bomadWillAppear() {

@@ -40,9 +40,15 @@ public:
 
     bool prefersStatusBarHidden() const { return true; }
     bool shouldAutorotate() const { return true; }
-    // Portrait and portrait upside down.
-    unsigned supportedInterfaceOrientations() const { return 6; }
+    // Portrait and portrait upside down: on a device held sideways the game stays upright.
+    unsigned supportedInterfaceOrientations() const override { return 6; }
     UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
+
+    // Game Center views: the service's own screen, presented over the game; the least
+    // presenter's console line for a view without one.
+    void presentGameKitView(const std::shared_ptr<GKViewController>& view, bool animated,
+                            std::function<void()> completion) override;
+    void dismissGameKitView(const std::shared_ptr<GKViewController>& view, bool animated) override;
 
     void bomadWillAppear();
     void bomadDidDismiss();

@@ -12,7 +12,6 @@
 
 #include "OtherFiles/Scripts/Labels/SKDropShadowLabelNode.h"
 #include "OtherScripts/ColorUtils.h"
-#include "board/BoardPreviewScene.h"
 #include "board/QVLBoardMatch3.h"
 #include "board/QVLBoardRelax.h"
 #include "board/QVLBoardTetris.h"
@@ -73,7 +72,6 @@ void QVLBoard::registerClasses() {
         ZPProgressBar::registerClasses();
         QVLScoreLabel::registerClasses();
         SKDropShadowLabelNode::registerClasses();
-        BoardPreviewScene::registerClasses();
         return true;
     }();
     (void)registered;

@@ -179,7 +179,6 @@ public:
     void offerContinueOrFinish();
     // The continue popup's answer: only the Boolean true continues; anything else ends the game.
     void handleContinueAnswer(const Value& answer);
-    // [turn: more declarations here]
 
     // ==== Touch, drag and drop, timed fall, speed levels (QVLBoardTouch.cpp, QVLBoardFall.cpp,
     // QVLBoardSpeed.cpp) ==========================================================================
@@ -214,7 +213,6 @@ public:
     // Vertical board points to points of the device screen: the view's height over the visible
     // height of the scene (736 and 1024 when the board is in no view or no ZPScene).
     CGFloat screenPointsPerBoardPoint() const;
-    // [touch: more declarations here]
 
     // ==== Landing, settling, line checks and removal (QVLBoardLanding.cpp; the tetris and
     // match3 checks in their classes) =============================================================
@@ -245,7 +243,6 @@ public:
     void addDust(CGPoint at, CGFloat particleSpeed);
     // The scripted tutorial's wrong drop: the piece leaves the grid and the hint says why.
     void takeBackTutorialDrop();
-    // [landing: more declarations here]
 
     // ==== Clearing passes, points, stamps, bonuses, congratulations, removal effects
     // (QVLBoardScoring.cpp, QVLBoardEffects.cpp) ===================================================
@@ -287,7 +284,6 @@ public:
     // The stamp reached the counter: its pop, the rings, the stamp label, the speed level and
     // the rainbow bar.
     void stampArrived(const std::shared_ptr<SKSpriteNode>& sprite, CGPoint target);
-    // [scoring: more declarations here]
 
     // ==== Line-sum preview and sum expression (QVLBoardSumPreview.cpp), scripted tutorial steps
     // (QVLBoardTutorial.cpp; no flow starts that tutorial) =======================================
@@ -309,7 +305,6 @@ public:
     virtual void tutorialTryAgain();
     // Makes the overlay's "step2"/"wrongWay"/"btnTryAgain" button run tutorialTryAgain.
     void bindTutorialTryAgainButton();
-    // [tutorial: more declarations here]
 
     // Reads the congratulation image names of the board scene (".//congratulationSystem").
     virtual void loadCongratulationSystem();
@@ -437,11 +432,13 @@ public:
     std::vector<std::vector<int>> congratulationComboStreakIndexes;
     std::optional<CongratulationOnShow> currentCongratulationSprite;
 
-    // Never switched on.
+    // No step of the board reads it; it is part of the board's fields and stays false.
     bool isSameTetrisStyle = false;
+    // True: the sum labels preview what the dragged piece would add (updateLineSums). False on
+    // every board the game makes.
     bool countPreviewEnable = false;
 
-    // ---- Fields of the turn, touch, landing and scoring steps -------------------------------
+    // ---- The tally of the last recorded turn ------------------------------------------------
     // Points, stamps and turns as they stood at the last saveTurnInfo: the saved game pairs them
     // with the pieces of that moment, so a game saved mid-turn resumes without the turn's gains.
     struct TurnTally {
@@ -451,10 +448,6 @@ public:
         std::vector<QVLTurnInfo> turnInfos;
     };
     std::optional<TurnTally> lastTurnTally;
-    // [turn: fields]
-    // [touch: fields]
-    // [landing: fields]
-    // [scoring: fields]
 
 protected:
     std::shared_ptr<QVLBoard> selfBoard() { return std::static_pointer_cast<QVLBoard>(shared_from_this()); }

@@ -31,7 +31,6 @@ public:
     // One clearing pass over the groups: the cells fly off row by row, the pass is recorded, and
     // its points and the next settle follow once every fly-off has started.
     void destroyCellGroups(std::vector<GridGroup> groups);
-    // [match3: more declarations here]
 
 private:
     using VisitMarks = std::vector<std::vector<bool>>;

@@ -25,5 +25,4 @@ public:
     void dropStep(int steps) override;
     void timedFall() override;
     void relaxDropStep();
-    // [relax: more declarations here]
 };

@@ -16,5 +16,4 @@ public:
     // Settling, then the full-row check.
     void landShapesThenCheckLines() override;
     void checkFullRows();
-    // [tetris: more declarations here]
 };

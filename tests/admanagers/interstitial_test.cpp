@@ -83,7 +83,7 @@ TEST_F(InterstitialTest, LoadFailuresRotateOnlyWhenOnlineAndNotForTheNoRetryCode
         drain();
         EXPECT_EQ(manager().currentAdNetwork(), c.after);
         EXPECT_EQ(loads().size(), c.loadsAfter);
-        if (c.after == ZPAdNetwork::admob) EXPECT_EQ(manager().rotation.networkTurn, 0);
+        if (c.after == ZPAdNetwork::admob) { EXPECT_EQ(manager().rotation.networkTurn, 0); }
     }
 }
 
@@ -121,6 +121,7 @@ struct GateCase {
     bool shown;
     std::vector<std::string> events;
 };
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
 class InterstitialGateTest : public InterstitialTest, public testing::WithParamInterface<GateCase> {};
 

@@ -62,6 +62,7 @@ struct CloseCase {
     bool watched;
     const char* outcome;
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardedCloseTest : public RewardedManagerTest, public testing::WithParamInterface<CloseCase> {};
 

@@ -1,3 +1,4 @@
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ TEST_F(AdsTest, TheTotalCountsClicksOfEveryType) {
 }
 
 TEST_F(AdsTest, TheFirstTotalIsTheSumOfTheStoredCountsBeforeTheClick) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     struct Case {
         const char* name;
         std::vector<std::pair<AdType, Value>> stored;
@@ -87,6 +89,10 @@ TEST_F(AdsTest, TheFirstTotalIsTheSumOfTheStoredCountsBeforeTheClick) {
         {"total of another kind is recomputed", {{AdType::banner, Value(3)}}, Value("9"), 4, 1, {}},
         {"type count read as an integer", {{AdType::interstitial, Value("4")}}, std::nullopt, 5, 5,
          {"user_click_ad_interstitial_5", "user_click_ad_5"}},
+        // Counts a hand-edited file put at the largest value stop there instead of wrapping.
+        {"counts at the largest value", {{AdType::banner, Value(kMax)}, {AdType::interstitial, Value(kMax)}},
+         std::nullopt, kMax, kMax, {}},
+        {"total at the largest value", {}, Value(kMax), kMax, 1, {}},
     };
     for (const auto& c : cases) {
         UserDefaults& store = UserDefaults::standard();
@@ -118,6 +124,11 @@ TEST_F(AdsTest, WatchedVideosLogTheirMilestonesAndTellTheDelegate) {
                                       "customNativeAd 1"}));
     EXPECT_EQ(counter.watchedRewardedCount(), 5);
     EXPECT_EQ(counter.totalClickAds(), 1);  // watching is not clicking
+
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    UserDefaults::standard().set(HVClickAdAnalytics::kWatchedRewardedKey, Value(kMax));
+    counter.didWatchRewarded();
+    EXPECT_EQ(counter.watchedRewardedCount(), kMax);
 }
 
 TEST_F(AdsTest, CountsSurviveANewCounterAndANewProcess) {

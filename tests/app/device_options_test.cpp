@@ -45,6 +45,34 @@ TEST(DeviceProfile, ParsesSizesNamesAndOrientation) {
     }
 }
 
+// The interface follows the device as far as the root view controller lets it.
+TEST(DeviceProfile, TheInterfaceTakesTheDevicesOrientationOnlyWhereTheRootSupportsIt) {
+    using O = UIInterfaceOrientation;
+    constexpr unsigned upright = UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskPortraitUpsideDown;
+    constexpr unsigned sideways = UIInterfaceOrientationMaskLandscapeLeft | UIInterfaceOrientationMaskLandscapeRight;
+    const struct {
+        O device;
+        unsigned supported;
+        O interface;
+    } cases[] = {
+        {O::LandscapeLeft, upright, O::Portrait},
+        {O::LandscapeRight, upright, O::Portrait},
+        {O::PortraitUpsideDown, upright, O::PortraitUpsideDown},
+        {O::LandscapeRight, UIInterfaceOrientationMaskPortraitUpsideDown, O::PortraitUpsideDown},
+        {O::Portrait, sideways, O::LandscapeLeft},
+        {O::LandscapeRight, UIInterfaceOrientationMaskAll, O::LandscapeRight},
+        {O::LandscapeLeft, 0, O::LandscapeLeft},  // a root that names none restricts nothing
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeviceProfile::interfaceOrientation(c.device, c.supported), c.interface)
+            << int(c.device) << " under " << c.supported;
+
+    // The screen's bounds turn with the interface; the device's stay as it is held.
+    auto p = *DeviceProfile::parse("tall-phone landscape");
+    EXPECT_EQ(p.boundsIn(DeviceProfile::interfaceOrientation(p.orientation, upright)), (CGSize{375, 812}));
+    EXPECT_EQ(p.deviceBounds(), (CGSize{812, 375}));
+}
+
 TEST(DeviceProfile, RefusesWhatItDoesNotUnderstand) {
     for (const char* text : {"", "watch", "375x", "x667@2", "375x667@", "375x667@0", "-375x667",
                              "375x667@2 375x812@3", "phone portrait landscape", "375 x 667"})

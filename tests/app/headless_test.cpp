@@ -146,6 +146,55 @@ TEST_F(Headless, DeviceStepsResizeTheDrawable) {
     }
 }
 
+// In a window of another shape the view is letterboxed: the bars have the scene's background
+// colour and nothing of the scene reaches into them, however far its nodes stick out.
+TEST_F(Headless, WindowStepsLetterboxTheView) {
+    Application::setSceneFactory([] {
+        auto scene = makeScene();
+        for (const CGSize size : {CGSize{5000, 60}, CGSize{60, 5000}}) {
+            auto bar = SKNode::make<SKSpriteNode>();
+            bar->setColor(UIColor(0, 0, 1, 1));
+            bar->setSize(size);
+            scene->addChild(bar);
+        }
+        return scene;
+    });
+    ASSERT_EQ(run(R"({"window": [900, 700], "steps": [
+        {"screenshot": "wide.png"},
+        {"window": [360, 1000]},
+        {"frames": 1},
+        {"screenshot": "tall.png"}]})"), 0);
+    const std::uint32_t red = 0xFF0000u, green = 0x00FF00u, blue = 0x0000FFu;
+    struct Pixel {
+        const char* shot;
+        int x, y;
+        std::uint32_t rgb;
+    };
+    // 900 x 700: the phone's 375 x 667 points shown 394 x 700 from x = 253. 360 x 1000: shown
+    // 360 x 640 from y = 180. The green button is 300 units above the centre (0.6514 points a unit).
+    const Pixel pixels[] = {
+        {"wide.png", 450, 350, blue},
+        {"wide.png", 256, 350, blue},
+        {"wide.png", 644, 350, blue},
+        {"wide.png", 249, 350, red},
+        {"wide.png", 651, 350, red},
+        {"wide.png", 20, 350, red},
+        {"wide.png", 450, 145, green},
+        {"tall.png", 180, 500, blue},
+        {"tall.png", 180, 183, blue},
+        {"tall.png", 180, 176, red},
+        {"tall.png", 180, 824, red},
+        {"tall.png", 180, 990, red},
+        {"tall.png", 180, 180 + 115, green},
+    };
+    for (const Pixel& p : pixels) {
+        const Surface shot = loadRGBA(dir / "out" / p.shot);
+        ASSERT_TRUE(shot) << p.shot;
+        EXPECT_EQ(shot->w, std::string(p.shot) == "wide.png" ? 900 : 360) << p.shot;
+        EXPECT_EQ(rgbAt(shot.get(), p.x, p.y), p.rgb) << p.shot << " at " << p.x << "," << p.y;
+    }
+}
+
 TEST_F(Headless, BadScriptsExitWithTwo) {
     const char* bad[] = {
         "not json",
@@ -161,6 +210,9 @@ TEST_F(Headless, BadScriptsExitWithTwo) {
         R"({"steps": [{"screenshot": "../escape.png"}]})",
         R"({"steps": [{"lifecycle": "sleep"}]})",
         R"({"steps": [{"device": "toaster"}]})",
+        R"({"steps": [{"window": [0, 100]}]})",
+        R"({"steps": [{"window": [100.5, 100]}]})",
+        R"({"window": [100], "steps": []})",
         R"({"steps": [{"wait": 1, "frames": 2}]})",
         R"({"steps": [], "speed": 2})",
     };

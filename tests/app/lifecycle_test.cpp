@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/AudioEngine.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
@@ -77,6 +78,33 @@ TEST(Lifecycle, WindowEventsPostTheSequence) {
                           "DidEnterBackground", "WillEnterForeground", "DidBecomeActive",
                           "WillTerminate"}));
     EXPECT_EQ(app.applicationState(), UIApplicationState::Active);
+}
+
+// Only the background silences the game, as on the mobile platform; losing focus does not.
+TEST(Lifecycle, TheBackgroundSuspendsTheSoundAndFocusLossDoesNot) {
+    Application app;
+    AudioEngine* audio = AudioEngine::start(AudioEngine::Output::Recording);
+    struct Step {
+        SDL_WindowEventID event;
+        bool suspended;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT_FOCUS_GAINED, false}, {SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, false}, {SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT_FOCUS_LOST, true},    {SDL_WINDOWEVENT_RESTORED, false},
+        {SDL_WINDOWEVENT_HIDDEN, true},        {SDL_WINDOWEVENT_SHOWN, false},
+        {SDL_WINDOWEVENT_MINIMIZED, true},     {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+    };
+    for (const Step& s : steps) {
+        app.handleEvent(windowEvent(s.event));
+        EXPECT_EQ(audio->suspended(), s.suspended) << "after window event " << int(s.event);
+    }
+    EXPECT_EQ(app.applicationState(), UIApplicationState::Active);
+    // Each change reached the engine once.
+    int changes = 0;
+    for (const auto& c : audio->calls()) changes += c.op == "suspend";
+    EXPECT_EQ(changes, 6);
+    AudioEngine::shutdown();
 }
 
 TEST(Lifecycle, FocusLossCancelsTheTouch) {

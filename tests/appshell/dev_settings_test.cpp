@@ -20,7 +20,7 @@ protected:
         DevSettings::reset();
     }
     void TearDown() override {
-        ::unsetenv(DevSettings::kEnvironmentVariable);
+        ::unsetenv(DevSettings::environmentVariable().c_str());
         DevSettings::reset();
         removeScratchFolder(dir_);
     }
@@ -80,12 +80,14 @@ TEST_F(DevSettingsTest, AFileThatIsNotAnObjectOfBooleansChangesNothing) {
 }
 
 TEST_F(DevSettingsTest, TheEnvironmentNamesTheFileOrNothing) {
+    EXPECT_EQ(DevSettings::environmentVariable(), "QUORVEL_DEV_SETTINGS");  // the game's prefix
     EXPECT_TRUE(DevSettings::loadFromEnvironment());  // unset: nothing to read, all off
     EXPECT_TRUE(DevSettings::sourcePath().empty());
-    ::setenv(DevSettings::kEnvironmentVariable, write("env.json", R"({"kAdMobDebugNativeLoads": true})").c_str(), 1);
+    ::setenv(DevSettings::environmentVariable().c_str(),
+             write("env.json", R"({"kAdMobDebugNativeLoads": true})").c_str(), 1);
     ASSERT_TRUE(DevSettings::loadFromEnvironment());
     EXPECT_TRUE(DevSettings::boolean("kAdMobDebugNativeLoads"));
-    ::setenv(DevSettings::kEnvironmentVariable, (dir_ / "none.json").c_str(), 1);
+    ::setenv(DevSettings::environmentVariable().c_str(), (dir_ / "none.json").c_str(), 1);
     std::string error;
     EXPECT_FALSE(DevSettings::loadFromEnvironment(&error));
     EXPECT_FALSE(error.empty());

@@ -54,8 +54,8 @@ TEST_F(AppShellTest, WithoutRemoteValuesEveryKeyReadsItsDefault) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(HVAppConfig::baseName(c.key));
-        if (c.number) EXPECT_EQ(HVAppConfig::number(c.key), c.number);
-        if (c.text) EXPECT_EQ(HVAppConfig::text(c.key), c.text);
+        if (c.number) { EXPECT_EQ(HVAppConfig::number(c.key), c.number); }
+        if (c.text) { EXPECT_EQ(HVAppConfig::text(c.key), c.text); }
     }
     EXPECT_EQ(config_.number("Quorvel_OnlyTheApplicationHasThis"), 7);
     EXPECT_EQ(HVAppConfig::boolean(Key::IsEnableNativeAd), false);

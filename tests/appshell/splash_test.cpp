@@ -68,6 +68,7 @@ struct ClickCase {
     bool wishAfterGate;
     std::vector<std::string> events;
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class SplashClickTest : public SplashTest, public testing::WithParamInterface<ClickCase> {};
 

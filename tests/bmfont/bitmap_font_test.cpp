@@ -193,9 +193,9 @@ TEST_F(BitmapFontTest, CharactersTakeTheirAtlasImages) {
 }
 
 TEST_F(BitmapFontTest, GeneratedFontsMatchAcrossScales) {
-    // The build renders the game's fonts into the generated assets; the description chosen for a
+    // The build renders the game's fonts into its resource folder; the description chosen for a
     // scale and the atlas images picked for it must agree, so text measures the same in points.
-    Resources::setRoots({QV_BINARY_DIR "/generated-assets"});
+    Resources::setRoots({QV_BINARY_DIR "/assets"});
     for (const char* name : {"QVLNumberFont", "QVLBoldFont"}) {
         double advancePoints[4] = {};
         double glyphHeight[4][10] = {};

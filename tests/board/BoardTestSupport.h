@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "platform/app/AudioEngine.h"
 #include "platform/services/Analytics.h"
 #include "player/QVLSoundManager.h"
@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(openScratchWorld("qv-board"));
         Random::reseed(7);
         searchResourcesFirst(std::string(QV_TEST_DATA) + "/board");
-        registerGameClasses();
+        registerDevClasses();
         savedPitch_ = cellPitch;
         savedScale_ = boardScale;
         cellPitch = {84, 84};

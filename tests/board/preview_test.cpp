@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BoardTestSupport.h"
-#include "board/BoardPreviewScene.h"
+#include "dev/BoardPreviewScene.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace {

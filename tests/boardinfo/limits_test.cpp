@@ -88,7 +88,7 @@ TEST_F(LimitsTest, CountsAtTheLargestIntAndFarTouchesPlayOnInEveryMode) {
         EXPECT_EQ(info.score, INT_MAX);
         EXPECT_EQ(info.stamp10, INT_MAX);
         EXPECT_EQ(info.totalTurnCount, INT_MAX);
-        if (c.stampsForTheClear) EXPECT_GT(board->magicShapeCreatedCount, 0);
+        if (c.stampsForTheClear) { EXPECT_GT(board->magicShapeCreatedCount, 0); }
         EXPECT_FALSE(board->gameWasLose);
 
         board->saveGame();  // what a pause does

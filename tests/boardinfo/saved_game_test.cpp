@@ -292,12 +292,12 @@ TEST_F(SavedGameTest, DecodingOfHandEditedSaves) {
         UserDefaults::standard().set("haveSavedGame_relax", c.flag);
         const Loaded loaded = loadBoardInfo(QVLGameMode::relax);
         c.check(loaded);
-        if (c.logged) EXPECT_EQ(consoleLinesContaining(c.logged), 1);
+        if (c.logged) { EXPECT_EQ(consoleLinesContaining(c.logged), 1); }
         // A file read and refused is kept aside, where the next save cannot overwrite it.
         const bool refused = c.flag && !loaded;
         EXPECT_EQ(std::filesystem::exists(path.string() + ".bad"), refused);
         EXPECT_EQ(std::filesystem::exists(path), !refused);
-        if (refused) EXPECT_EQ(consoleLinesContaining("set aside as QUORVELSaveGamePath_relax.bad"), 1);
+        if (refused) { EXPECT_EQ(consoleLinesContaining("set aside as QUORVELSaveGamePath_relax.bad"), 1); }
         std::filesystem::remove(path.string() + ".bad");
     }
 }

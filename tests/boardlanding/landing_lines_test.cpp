@@ -32,7 +32,7 @@ TEST_F(Landing, ADroppedPieceGoesOntoTheGridWithDustUnderItsContactCellsAndTheTu
     // (1, 2) sits on its own piece.
     ASSERT_EQ(countOf(*b, "SKEmitterNode"), 1);
     for (const auto& child : b->children())
-        if (child->isKindOfClass("SKEmitterNode")) EXPECT_EQ(child->position(), b->positionOfPoint(2.0, 0.5));
+        if (child->isKindOfClass("SKEmitterNode")) { EXPECT_EQ(child->position(), b->positionOfPoint(2.0, 0.5)); }
     EXPECT_EQ(playedCount(QVLSoundType::place), 1);
     // Nothing cleared and nothing had to fall: the turn ends at once.
     EXPECT_EQ(b->nextTurns, 1);
@@ -237,6 +237,19 @@ TEST_F(Landing, WithoutLinesTheTurnEndsOrAnEmptyGridEarnsTheClearAll) {
     placeEach(*kept, {{0, 0, 9, 0}});
     kept->collectFullLines();
     EXPECT_EQ(kept->nextTurns, 1);
+}
+
+TEST_F(Landing, ALineAddingUpToMoreThanTheTargetStays) {
+    auto b = board<QVLBoard>(4, 4);
+    // Row 0 starts with 6 + 4 = 10 but adds up to 17; column 3 adds up to 12, row 1 to 6.
+    placeEach(*b, {{0, 0, 6, 0}, {1, 0, 4, 0}, {2, 0, 1, 0}, {3, 0, 6, 0}, {3, 1, 6, 0}});
+    const std::string before = gridPicture(*b);
+    b->collectFullLines();
+    advance(*b, 0.5);
+    EXPECT_EQ(gridPicture(*b), before);
+    EXPECT_EQ(b->stamp10(), 0);
+    EXPECT_TRUE(b->currentTurn->collections.empty());
+    EXPECT_EQ(b->nextTurns, 1);
 }
 
 TEST_F(Landing, CellRemovalKeepsPiecesAndTheBoardListConsistent) {

@@ -1,8 +1,9 @@
 // Whole games on the real host for the loss and continue, the guided game's popups and the
-// rainbow bar: each tape (tests/data/boardloss) plays from a fresh data folder, its popups come up
-// through the host's screen stack and are tapped through, and the rewarded video is the stand-in
-// panel, closed by a tap on its button. Each dump step records, besides the board, what the board
-// JSON does not hold: which cells are dimmed, the popup's typed text and buttons, the video panel.
+// rainbow bar: each tape (tests/data/boardloss) starts the game from the home screen of the game's
+// main scene over a fresh data folder, its popups come up through the screen stack over the game
+// screen and are tapped through, and the rewarded video is the stand-in panel, closed by a tap on
+// its button. Each dump step records, besides the board, what the board JSON does not hold: which
+// cells are dimmed, the popup's typed text and buttons, the video panel.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporter.h"
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporterBaseNode.h"
 #include "replay/ReplaySupport.h"
+#include "support/CaseNames.h"
 #include "zpsdk/ZPButton.h"
 
 namespace {
@@ -18,9 +20,9 @@ namespace {
 using replay::Json;
 
 // What a dump step sees beyond the board state.
-Json lookAt(QVLBoardHostScene& host) {
+Json lookAt(QVLMainScene& scene) {
     Json j;
-    auto board = host.board;
+    auto board = scene.gameObject ? scene.gameObject->boardGame : nullptr;
     if (!board) return j;
     // Rows from the top: 'D' a dimmed (or dimming) cell, 'o' a lit one, '.' no cell.
     Json dim = Json::array();
@@ -44,8 +46,8 @@ Json lookAt(QVLBoardHostScene& host) {
     j["videoOnShow"] = ZPRewarded::shared().isPresenting();
 
     j["typed"] = nullptr;
-    if (host.mainNode && host.mainNode->inGameTutorial && host.mainNode->inGameTutorial->isShowing()) {
-        const auto& popup = host.mainNode->inGameTutorial->mainNode;
+    if (scene.mainNode && scene.mainNode->inGameTutorial && scene.mainNode->inGameTutorial->isShowing()) {
+        const auto& popup = scene.mainNode->inGameTutorial->mainNode;
         Json typed = Json::array(), full = Json::array();
         for (const auto& label : popup->contentLabels) {
             typed.push_back(label->text().value_or(""));
@@ -80,6 +82,7 @@ struct Row {
     bool videoReady;
     std::function<void(const TapeRun&)> check;
     const char* folder = "boardloss";
+    bool newPlayer = false;  // no best yet: Play starts the guided first game
 };
 
 TapeRun play(const Row& row) {
@@ -87,8 +90,9 @@ TapeRun play(const Row& row) {
     replay::Options options;
     options.dataFolder = row.folder;
     options.videoReady = row.videoReady;
+    options.returningPlayer = !row.newPlayer;
     if (row.savedGame) options.savedGame = row.savedGame;
-    options.atDump = [&run](const std::string& name, QVLBoardHostScene& host, SKView&) { run.seen[name] = lookAt(host); };
+    options.atDump = [&run](const std::string& name, QVLMainScene& scene, SKView&) { run.seen[name] = lookAt(scene); };
     run.outcome = replay::play(replay::dataFile(row.tape, row.folder), options);
     return run;
 }
@@ -130,10 +134,8 @@ void checkLossAndContinue(const TapeRun& run) {
     EXPECT_EQ(dropped["board"], Json(std::vector<std::string>(10, "33333")));
     EXPECT_GE(replay::consoleIndex(run.outcome.consoleAt.at("dropped.json"), "lose game"), 0);
 
-    // Diagonal by diagonal from the top right, part of the way through.
-    const int front = sweepFront(run.look("sweep")["dim"]);
-    EXPECT_GT(front, 0) << run.look("sweep")["dim"].dump();
-    EXPECT_LT(front, 13) << run.look("sweep")["dim"].dump();
+    // Diagonal by diagonal from the top right: halfway, the seventh of fourteen diagonals.
+    EXPECT_EQ(sweepFront(run.look("sweep")["dim"]), 6) << run.look("sweep")["dim"].dump();
     EXPECT_EQ(run.dump("sweep")["popup"], nullptr);
 
     // The offer types its text, then shows its buttons.
@@ -258,7 +260,7 @@ const std::vector<Row>& table() {
         {"loss, continue for a video, second loss", "tape_loss_continue.json", "board_full.json", true,
          checkLossAndContinue},
         {"loss without a video", "tape_loss_no_video.json", "board_full.json", false, checkLossWithoutVideo},
-        {"guided game", "tape_guided.json", nullptr, false, checkGuidedGame},
+        {"guided game", "tape_guided.json", nullptr, false, checkGuidedGame, "boardloss", true},
         {"new game, not guided", "tape_game_classic.json", nullptr, false, checkNotGuided, "replay"},
         {"nine stamps, rainbow piece", "tape_rainbow_bar.json", "board_eight_stamps.json", false, checkRainbowBar},
     };
@@ -281,10 +283,6 @@ TEST_P(LossTapes, PlayAsRecorded) {
     row.check(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LossTapes, ::testing::ValuesIn(table()), [](const auto& info) {
-    std::string name;
-    for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rows, LossTapes, ::testing::ValuesIn(table()), [](const auto& info) { return caseName(info.param.name); });
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
 #include "OtherFiles/Scripts/Labels/SKDropShadowLabelNode.h"
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "platform/foundation/Console.h"
 #include "platform/scene/SKEmitterNode.h"
 #include "platform/scene/SKLabelNode.h"
@@ -113,7 +113,7 @@ std::string consoleText() {
 class BoardSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerGameClasses();
+        registerDevClasses();
         Console::setEchoToStdout(false);
         Console::clear();
         scene = SceneLoader::loadScene("QVLBoard.sks");
@@ -235,7 +235,9 @@ TEST_F(BoardSceneTest, EverythingTheSceneNamesExists) {
     std::vector<std::string> images;
     for (const auto& node : board->findAll(".//SKSpriteNode")) {
         auto sprite = std::dynamic_pointer_cast<SKSpriteNode>(node);
-        if (sprite->texture()) EXPECT_FALSE(sprite->texture()->missing()) << sprite->name() << ": " << sprite->texture()->name();
+        if (sprite->texture()) {
+            EXPECT_FALSE(sprite->texture()->missing()) << sprite->name() << ": " << sprite->texture()->name();
+        }
     }
     for (const char* button : {"//magicShape_RewardVideoButton", "//magicShape_GetBlock"})
         images.push_back(*find(button)->userDataIfAny()->text("hoverName"));

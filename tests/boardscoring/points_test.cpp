@@ -153,7 +153,8 @@ TEST_F(BoardPoints, StepsOfAReleasedBoardDoNothing) {
         steps.first();
         steps.second();
     }
-    EXPECT_TRUE(Haptics::recorded().size() <= 1u);  // only the streak's pulse at its call
+    // Only the streak's pulse, at its call.
+    EXPECT_EQ(Haptics::recorded(), std::vector<UIImpactFeedbackStyle>{UIImpactFeedbackStyle::Medium});
 }
 
 TEST_F(BoardPoints, ScoreOperationsWithoutTurnOrGame) {

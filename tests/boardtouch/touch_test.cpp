@@ -36,8 +36,17 @@ TEST_F(TouchTest, GesturesThatDropThePieceAndThoseThatDoNot) {
         {"tap released after 0.35 s: neither a tap nor a swipe", {{0.35, Phase::ended, 0, 0}}, false, false, false, 0, 0},
         {"8 points of movement is still a tap", {{0.1, Phase::moved, 8, 0}, {0.2, Phase::ended, 8, 0}}, false, true, false, 0, 0},
         {"12 points of movement is not", {{0.1, Phase::moved, 12, 0}, {0.2, Phase::ended, 12, 0}}, false, false, false, 0, 0},
+        // The tolerance is a distance, and its edge belongs to the tap.
+        {"exactly 10 points on a slant is still a tap", {{0.1, Phase::moved, 6, 8}, {0.2, Phase::ended, 6, 8}},
+         false, true, false, 0, 0},
+        {"a hair over 10 points on a slant is not", {{0.1, Phase::moved, 6, 8.1}, {0.2, Phase::ended, 6, 8.1}},
+         false, false, false, 0, 0},
         {"160 points down within 0.12 s drops at once",
          {{0.1, Phase::moved, 0, -160}}, true, true, false, 1, 0},
+        // A long drag is more than 150 points down: 150 is a plain drag, released too late for a swipe.
+        {"151 points down within 0.12 s drops at once", {{0.1, Phase::moved, 0, -151}}, true, true, false, 1, 0},
+        {"exactly 150 points down within 0.12 s is no long drag",
+         {{0.1, Phase::moved, 0, -150}, {1.0, Phase::ended, 0, -150}}, false, false, true, 0, 0},
         {"160 points down after 0.12 s only closes the test, for the rest of the touch",
          {{0.15, Phase::moved, 0, -160}, {0.16, Phase::moved, 0, -175}, {1.0, Phase::ended, 0, -175}},
          false, false, true, 0, 1},

@@ -20,6 +20,7 @@ struct DisableCase {
     bool gray;
     bool disableNodeShown;
 };
+void PrintTo(const DisableCase& c, std::ostream* os) { *os << c.name; }
 
 class DisableLooks : public ButtonTest, public ::testing::WithParamInterface<DisableCase> {};
 
@@ -46,7 +47,7 @@ TEST_P(DisableLooks, ShowTheLookOfTheType) {
     EXPECT_DOUBLE_EQ(button->alpha(), c.alpha);
     EXPECT_EQ(button->shader() == grayScaleShader(), c.gray);
     EXPECT_EQ(caption->fontColor() == UIColor(1, 0, 0, 1), !c.gray);
-    if (cover) EXPECT_EQ(!cover->isHidden(), c.disableNodeShown);
+    if (cover) { EXPECT_EQ(!cover->isHidden(), c.disableNodeShown); }
 
     tap({0, 0});
     EXPECT_EQ(counts.tap, 0);

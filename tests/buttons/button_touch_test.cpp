@@ -22,6 +22,7 @@ struct TouchPathCase {
     std::vector<TouchStep> steps;
     PressCounts expected;
 };
+void PrintTo(const TouchPathCase& c, std::ostream* os) { *os << c.name; }
 
 class TouchPaths : public ButtonTest, public ::testing::WithParamInterface<TouchPathCase> {};
 
@@ -73,6 +74,7 @@ struct PressClosureCase {
     bool sharedInstalled;
     PressCounts expected;
 };
+void PrintTo(const PressClosureCase& c, std::ostream* os) { *os << c.name; }
 
 class PressClosures : public ButtonTest, public ::testing::WithParamInterface<PressClosureCase> {};
 

@@ -144,7 +144,7 @@ TEST_F(CellLooks, ShadowLooksOfNormalAndRainbowCells) {
         EXPECT_FALSE(cell->texture()->missing());
         // The number sprite leaves the tree but the field still names it.
         EXPECT_EQ(cell->numberSpr, number);
-        if (number) EXPECT_EQ(number->parent(), nullptr);
+        if (number) { EXPECT_EQ(number->parent(), nullptr); }
     }
 }
 

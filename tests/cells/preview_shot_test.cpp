@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "CellsTestSupport.h"
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "board/QVLLandingShadow.h"
 #include "platform/app/Application.h"
 #include "platform/app/DeviceProfile.h"
@@ -133,7 +133,14 @@ RGB at(SDL_Surface* s, CGPoint scenePoint) {
     return {p[0], p[1], p[2]};
 }
 
-class CellsPreview : public CellsTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {
+// A preview shot: its headless script and the screen scale it is taken at.
+struct Shot {
+    const char* script;
+    int scale;
+};
+void PrintTo(const Shot& s, std::ostream* os) { *os << s.script << " at " << s.scale << "x"; }
+
+class CellsPreview : public CellsTest, public ::testing::WithParamInterface<Shot> {
 protected:
     void SetUp() override {
         CellsTest::SetUp();
@@ -142,7 +149,7 @@ protected:
         roots.insert(roots.end(), savedRoots_.begin(), savedRoots_.end());
         Resources::setRoots(roots);
         savedDevice_ = DeviceProfile::current();
-        registerGameClasses();
+        registerDevClasses();
         registerPreviewClasses();
         dir_ = fs::temp_directory_path() / ("qv-cells-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
@@ -231,7 +238,7 @@ TEST_P(CellsPreview, RendersTheRowsAndTheBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CellsPreview,
-                         ::testing::Values(std::make_pair("cells-shot.json", 1), std::make_pair("cells-shot@2x.json", 2)),
-                         [](const auto& info) { return "at" + std::to_string(info.param.second) + "x"; });
+                         ::testing::Values(Shot{"cells-shot.json", 1}, Shot{"cells-shot@2x.json", 2}),
+                         [](const auto& info) { return "at" + std::to_string(info.param.scale) + "x"; });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/SystemLog.h"
 #include "support/LoopbackServer.h"
+#include "support/Patience.h"
 #include "support/ScratchWorld.h"
 #include "zpsdk/HVAppConfig.h"
 #include "zpsdk/NewGame_MoreGames/HVAPIClient.h"
@@ -49,7 +50,7 @@ protected:
 
     void drain() { MainQueue::main().drain(FrameClock::now()); }
     // Drains the main queue until the condition holds or the time is up; the condition's result.
-    bool waitUntil(const std::function<bool()>& condition, double seconds = 5) {
+    bool waitUntil(const std::function<bool()>& condition, double seconds = kPatienceSeconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         for (;;) {
             drain();

@@ -237,7 +237,7 @@ TEST_F(DownloadTest, EveryDownloadCompletesOnceOnTheMainQueue) {
         EXPECT_TRUE(out.onMain);
         EXPECT_EQ(out.image.has_value(), row.image);
         EXPECT_EQ(out.failed, !row.image);
-        if (out.image) EXPECT_EQ(out.image->rgba(), picture.rgba());
+        if (out.image) { EXPECT_EQ(out.image->rgba(), picture.rgba()); }
         const auto lines = Console::lines();
         ASSERT_EQ(lines.size(), row.lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {

@@ -161,7 +161,7 @@ TEST_F(FilesTest, SetAsideMovesWholeAndNeverDeletes) {
         EXPECT_EQ(readFile(r.sourceIsFolder ? aside + "/inside" : aside), "damaged");
         for (const char* f : r.folders) EXPECT_EQ(readFile(path(f) + "/keep"), "kept") << f;
         for (const char* f : r.files)
-            if (path(f) != aside) EXPECT_EQ(readFile(path(f)), "older") << f;
+            if (path(f) != aside) { EXPECT_EQ(readFile(path(f)), "older") << f; }
     }
     EXPECT_FALSE(AtomicFile::setAside(path("none")));
     AtomicFile::removeFile(path("none"));  // ignored

@@ -9,6 +9,7 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Url.h"
 #include "support/LoopbackServer.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ double zeroClock() { return 0; }
 
 // Drains the queue until the completion has run (the request itself runs on the worker).
 std::optional<Http::Response> await(MainQueue& queue, std::optional<Http::Response>& slot) {
-    for (int i = 0; i < 1000 && !slot; ++i) {
+    for (int i = 0; i < kPatiencePolls && !slot; ++i) {
         queue.drain(0);
         if (!slot) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -168,7 +168,7 @@ TEST_F(KeyedArchiveTest, HostileFilesAreSetAsideOrLeftAlone) {
         EXPECT_EQ(Console::lines(), std::vector<std::string>{r.line});
         EXPECT_EQ(listing(), r.setAside ? name + ".bad" : name);
         EXPECT_EQ(kindAt(r.setAside ? file + ".bad" : file), kind);
-        if (!r.special) EXPECT_EQ(readFile(file + ".bad"), r.content);
+        if (!r.special) { EXPECT_EQ(readFile(file + ".bad"), r.content); }
     }
 }
 

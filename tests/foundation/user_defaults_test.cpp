@@ -165,7 +165,7 @@ TEST_F(UserDefaultsTest, HostileFilesAreSetAsideOrLeftAlone) {
         }  // and the destructor's flush
         if (r.kept == Kept::SetAside) {
             EXPECT_EQ(kindAt(path(r.asideAs)), kind);
-            if (kind == "file") EXPECT_EQ(readFile(path(r.asideAs)), r.content);
+            if (kind == "file") { EXPECT_EQ(readFile(path(r.asideAs)), r.content); }
             EXPECT_EQ(UserDefaults(file).integer("fresh"), 7);
         } else {
             EXPECT_EQ(kindAt(file), kind);
@@ -175,7 +175,7 @@ TEST_F(UserDefaultsTest, HostileFilesAreSetAsideOrLeftAlone) {
                 EXPECT_EQ(readFile(file), r.content);
             }
         }
-        if (r.asideAs != std::string("defaults.json.bad")) EXPECT_EQ(readFile(file + ".bad/older"), "kept");
+        if (r.asideAs != std::string("defaults.json.bad")) { EXPECT_EQ(readFile(file + ".bad/older"), "kept"); }
     }
     // At the limits the file is an ordinary store.
     for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());

@@ -12,6 +12,7 @@
 #include "platform/scene/SKTexture.h"
 #include "support/Images.h"
 #include "support/LoopbackServer.h"
+#include "support/Patience.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +73,7 @@ TEST_F(FriendsAvatarTest, APictureThatArrivesLateNeverLandsOnARowThatMovedOn) {
     const auto& rows = screen->scoreNodesList;
     ASSERT_GE(rows.size(), 2u);
     const std::string placeholder = avatarName(rows[0]);
-    for (int i = 0; i < 500 && MainQueue::main().pendingCount() < before + 2; ++i)
+    for (int i = 0; i < kPatiencePolls && MainQueue::main().pendingCount() < before + 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_GE(MainQueue::main().pendingCount(), before + 2) << "both pictures are on their way to the main thread";
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/foundation/Console.h"
@@ -24,7 +24,7 @@ namespace {
 class ToolkitGallery : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        registerGameClasses();
+        registerDevClasses();
         Console::setEchoToStdout(false);
         dir = fs::temp_directory_path() / ("qv-gallery-" + std::to_string(::getpid()));
         fs::remove_all(dir);

@@ -117,7 +117,7 @@ TEST_F(AchievementsTest, ReportAchievementRules) {
         EXPECT_EQ(client->achievementsCacheShowAfter.count(c.identifier), c.queuedForLater ? 1u : 0u);
         EXPECT_EQ(static_cast<int>(banners.size()), c.bannersShown);
         EXPECT_EQ(GameKit::storedAchievementPercent(c.identifier), c.stored);
-        if (c.message) EXPECT_TRUE(debugPrinted(c.message));
+        if (c.message) { EXPECT_TRUE(debugPrinted(c.message)); }
     }
 }
 

@@ -50,7 +50,7 @@ TEST_F(GlobalFeatureTest, ScoresGoToTheModesLeaderboard) {
         QVLGlobalFeature::reportScore(c.stamps, c.mode);
         settle();
         EXPECT_EQ(consoleLinesContaining("report: "), c.line ? 1 : 0) << c.stamps;
-        if (c.line) EXPECT_EQ(consoleLinesContaining(*c.line), 1);
+        if (c.line) { EXPECT_EQ(consoleLinesContaining(*c.line), 1); }
     }
     std::optional<std::int64_t> best;
     GameCenterClient::getHighScore("unused", [&](std::optional<GameCenterClient::HighScore> score) {

@@ -13,6 +13,7 @@ struct SignInCase {
     int attempts;
     bool canceledMessage;
 };
+void PrintTo(const SignInCase& c, std::ostream* os) { *os << c.name; }
 
 class SignInPaths : public GameCenterTest, public ::testing::WithParamInterface<SignInCase> {};
 

@@ -48,7 +48,7 @@ TEST_F(GameCenterTest, ShowOperationsPresentOnTheParentOrRefuse) {
         settle();
         EXPECT_EQ(answer, c.completion);
         EXPECT_EQ(parent->presented, c.presented ? std::vector<std::string>{c.presented} : std::vector<std::string>{});
-        if (c.message) EXPECT_TRUE(debugPrinted(c.message));
+        if (c.message) { EXPECT_TRUE(debugPrinted(c.message)); }
         EXPECT_TRUE(presenter->presented.empty());
         if (!c.signedIn) {
             GKLocalPlayer::local().setAuthenticateHandler([](auto, auto) {});
@@ -180,7 +180,7 @@ TEST_F(GameCenterTest, HighScoreAndOwnScoreComeFromTheLeaderboardQuery) {
         });
         settle();
         EXPECT_EQ(calls, 1) << c.identifier;
-        if (c.message) EXPECT_TRUE(debugPrinted(c.message));
+        if (c.message) { EXPECT_TRUE(debugPrinted(c.message)); }
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(GameScreenTest, ANewGameCountsOnePlayAndDropsTheSaveAResumedOneCountsNone
         // A resumed game's save stays until a newer one replaces it: a crash now resumes it again.
         const auto kept = loadBoardInfo(c.mode);
         EXPECT_EQ(kept.has_value(), c.saved);
-        if (kept) EXPECT_EQ(kept->stamp10, 6);
+        if (kept) { EXPECT_EQ(kept->stamp10, 6); }
     }
 }
 
@@ -244,6 +244,32 @@ TEST_F(GameScreenTest, BeatingTheBestPlaysTheEffectOnceShowsTheBadgeAndStoresEve
     }
     EXPECT_TRUE(panel->childNode("SKEmitterNode")) << "the effect sits on the panel";
     EXPECT_TRUE(game->boardGame->boardInfo->isNewHighScore);
+}
+
+TEST_F(GameScreenTest, TheBadgeOfAFirstGameWaitsForItsFirstStamp) {
+    // Best 0: the game counts as a new best from its start (no effect will play), yet "NEW"
+    // shows only once a stamp has beaten the 0.
+    struct Case {
+        QVLGameMode mode;
+        bool guided;
+    };
+    present();
+    run(0.1);
+    for (const Case& c : {Case{QVLGameMode::match3, false}, Case{QVLGameMode::classic, true}}) {
+        SCOPED_TRACE(std::string(modeWord(c.mode)));
+        scene_->mainNode->startGameMode(c.mode, c.guided);
+        run(1.2);
+        auto game = scene_->gameObject;
+        auto badge = game->childNode("mainCup/new");
+        ASSERT_TRUE(badge);
+        EXPECT_TRUE(game->boardGame->boardInfo->isNewHighScore);
+        EXPECT_TRUE(badge->isHidden()) << "nothing beaten yet";
+        game->stampCountDidChange(1);
+        run(0.05);
+        EXPECT_FALSE(badge->isHidden());
+        EXPECT_EQ(QVLUserData::shared().bestStamp(c.mode), 1);
+        EXPECT_EQ(soundsOf("Mystery.mp3"), 0u);
+    }
 }
 
 TEST_F(GameScreenTest, PauseSavesThePlayedGameAndOpensSettingsAtOnceUnlessAPopupIsUp) {

@@ -116,7 +116,7 @@ TEST_F(SessionTest, NewPlayerPlaysTheGuidedGameToItsLossAndFindsHisWayRoundTheSc
     EXPECT_EQ(at("playing.json").playCount, 1);
     const Moment& over = at("game-over.json");
     EXPECT_TRUE(over.lost);
-    EXPECT_GT(over.stamps, 1);
+    EXPECT_EQ(over.stamps, 5);  // the two staged turns' lines and three more, from start value 11
     EXPECT_EQ(over.gameOverScore, over.stamps);
     EXPECT_EQ(over.best, over.stamps);
     EXPECT_EQ(over.bestShown, over.stamps);
@@ -169,7 +169,7 @@ TEST_F(SessionTest, FocusLossSavesTheGameIntoSettingsAtOnceAndTheNextLaunchResum
 
     // The best panel and the badge follow the new best as it is made.
     const Moment& before = at("before-best.json");
-    EXPECT_LE(before.stamps, 2);
+    EXPECT_EQ(before.stamps, 2);
     EXPECT_EQ(before.bestShown, 2);
     EXPECT_FALSE(before.badgeShown);
     const Moment& best = at("new-best.json");
@@ -177,7 +177,7 @@ TEST_F(SessionTest, FocusLossSavesTheGameIntoSettingsAtOnceAndTheNextLaunchResum
     EXPECT_EQ(best.best, 3);
     EXPECT_EQ(best.bestShown, 3);
     EXPECT_TRUE(best.badgeShown);
-    EXPECT_GT(best.turns, 0);
+    EXPECT_EQ(best.turns, 11);
 
     // Focus loss: settings is up in the same frame, silently, over a saved game.
     const Moment& paused = at("paused.json");

@@ -49,7 +49,14 @@ Comparison compare(SDL_Surface* a, SDL_Surface* b, SDL_Surface* diff, int tolera
     return c;
 }
 
-class Golden : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
+// A golden picture: the scene's name and the device it is drawn on.
+struct Picture {
+    const char* name;
+    const char* device;
+};
+void PrintTo(const Picture& p, std::ostream* os) { *os << p.name << " on " << p.device; }
+
+class Golden : public ::testing::TestWithParam<Picture> {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("qv-golden-" + std::to_string(::getpid()));
@@ -108,10 +115,10 @@ TEST_P(Golden, TestSceneMatchesItsPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Golden,
-                         ::testing::Values(std::make_pair("TestScene-pad", "768x1024@1 pad"),
-                                           std::make_pair("TestScene-tall-phone", "375x812@2 phone")),
+                         ::testing::Values(Picture{"TestScene-pad", "768x1024@1 pad"},
+                                           Picture{"TestScene-tall-phone", "375x812@2 phone"}),
                          [](const auto& info) {
-                             std::string n = info.param.first;
+                             std::string n = info.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');
                              return n;
                          });

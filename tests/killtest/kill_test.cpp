@@ -71,10 +71,10 @@ struct ModePlay {
     QVLGameMode mode;
     double x, y;
 };
-constexpr std::array<ModePlay, 4> kModes{{{QVLGameMode::classic, 0, 196},
-                                          {QVLGameMode::relax, 0, 80},
-                                          {QVLGameMode::tetris, 0, -36},
-                                          {QVLGameMode::match3, 0, -152}}};
+constexpr std::array<ModePlay, 4> kModes{{{QVLGameMode::classic, 0, 234},
+                                          {QVLGameMode::relax, 0, 124},
+                                          {QVLGameMode::tetris, 0, 14},
+                                          {QVLGameMode::match3, 0, -96}}};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -99,10 +99,10 @@ std::string fileNameOf(QVLGameMode mode) { return "QUORVELSaveGamePath_" + std::
 // ---- One run of the game ---------------------------------------------------------------------
 
 struct RunOptions {
-    fs::path script;
-    std::vector<std::string> environment;  // "NAME=value" added to the test's own
-    std::optional<double> killAfter;       // seconds
-    std::optional<rlim_t> fileSizeLimit;   // bytes any file of the game may grow to
+    fs::path script = {};
+    std::vector<std::string> environment = {};  // "NAME=value" added to the test's own
+    std::optional<double> killAfter = {};       // seconds
+    std::optional<rlim_t> fileSizeLimit = {};   // bytes any file of the game may grow to
 };
 
 struct ChildRun {
@@ -270,7 +270,7 @@ Found inspect(const fs::path& data) {
             f.problem += std::string("the flag of ") + std::string(modeWord(m.mode)) +
                          " is on but loadBoardInfo gives nothing (file " + (fileThere ? "there" : "missing") + "); ";
     }
-    for (const fs::path dir : {fs::path(Paths::dataDir()), fs::path(Paths::documentsDir())}) {
+    for (const fs::path& dir : {fs::path(Paths::dataDir()), fs::path(Paths::documentsDir())}) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(dir, ec))
             if (entry.path().extension() == ".bad") f.problem += entry.path().filename().string() + " was set aside; ";
@@ -447,7 +447,7 @@ TEST_F(KillTest, KillsInsideWritesAndAtRandomMomentsNeverLoseAReportedSave) {
     // Every step of both writes was hit somewhere, or the aimed kills proved little. (A removal
     // comes only with a new game or a loss, which few of these runs have.)
     for (const auto& [kind, count] : aimed)
-        if (kind.rfind(kRemoving, 0) != 0) EXPECT_GT(landed[kind], 0) << kind << " never hit\n" << history.str();
+        if (kind.rfind(kRemoving, 0) != 0) { EXPECT_GT(landed[kind], 0) << kind << " never hit\n" << history.str(); }
 
     // Random moments, from late in the start-up (the stored files are read) to the end of a run:
     // the resume, the play and every pause's writes.

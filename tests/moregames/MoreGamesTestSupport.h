@@ -83,7 +83,7 @@ protected:
 
     // Waits, without running the main queue, until it holds n pieces of work (answers of the
     // store handed to it, say).
-    bool waitUntilPending(size_t n, double seconds = 5) {
+    bool waitUntilPending(size_t n, double seconds = kPatienceSeconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (MainQueue::main().pendingCount() < n) {
             if (std::chrono::steady_clock::now() > end) return false;

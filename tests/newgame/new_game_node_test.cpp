@@ -147,7 +147,7 @@ TEST_F(NewGameNodeTest, TheCacheShowsWhenTheLookupOrTheDownloadFails) {
         EXPECT_EQ(SystemLog::recorded(), row.art.empty() ? std::vector<std::string>{}
                                                          : std::vector<std::string>{"GameIcon Download Error " +
                                                                                     Url::printable(row.art)});
-        if (row.line) EXPECT_TRUE(Console::contains(row.line));
+        if (row.line) { EXPECT_TRUE(Console::contains(row.line)); }
         EXPECT_FALSE(Console::contains("secret"));
         HVAPIClient::setLookupEndpoint(server_.url("/store"));
         node->removeFromParent();
@@ -290,7 +290,7 @@ TEST_F(GifNodeTest, EveryPathWithoutTheAnimationTellsTheSceneFalseOnce) {
         settle();
         EXPECT_EQ(heard, std::vector<bool>{false});
         EXPECT_TRUE(node->isHidden());
-        if (row.line) EXPECT_TRUE(Console::contains(row.line));
+        if (row.line) { EXPECT_TRUE(Console::contains(row.line)); }
         EXPECT_FALSE(Console::contains("secret"));
         EXPECT_TRUE(cachedNames().empty()) << "nothing kept";
         EXPECT_FALSE(fs::exists(SpriteGif::cacheFilePath(SpriteGif::cacheName(link))));

@@ -66,11 +66,14 @@ TEST_F(StorePageTest, SidewaysPhoneOpensTheAddressOtherwiseThePresenterShowsTheS
         EXPECT_EQ(URLOpener::opened(), row.opened);
         auto sheet = presentedOn<SKStoreProductViewController>(root());
         EXPECT_EQ(sheet != nullptr, row.sheetOnRoot);
-        if (plain) EXPECT_EQ(plain->presentedViewController(), nullptr);
-        if (row.identifier.find('/') != std::string::npos) EXPECT_TRUE(Console::contains("Cannot parse to URL type"));
-        if (row.sheetOnRoot || row.presenter == Presenter::PlainTopMost)
+        if (plain) { EXPECT_EQ(plain->presentedViewController(), nullptr); }
+        if (row.identifier.find('/') != std::string::npos) {
+            EXPECT_TRUE(Console::contains("Cannot parse to URL type"));
+        }
+        if (row.sheetOnRoot || row.presenter == Presenter::PlainTopMost) {
             EXPECT_TRUE(Console::contains(row.identifier.empty() ? "Load Store Product with error: no product"
                                                                  : "Load Store Product with error: nil"));
+        }
         if (sheet) {
             EXPECT_EQ(std::to_string(sheet->productIdentifier()), row.identifier.empty() ? "0" : row.identifier);
             frames(30);

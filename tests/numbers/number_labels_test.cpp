@@ -141,7 +141,7 @@ TEST_F(AnimationLabel, StartsPlainAtZeroInTheNumberColour) {
 
 TEST_F(AnimationLabel, HighlightedChangePopsThenPulsesOnTheDurationsTimes) {
     // Up and down alike: a new value pops and then pulses.
-    for (const auto [from, to] : {std::pair{3, 7}, std::pair{7, 3}}) {
+    for (const auto& [from, to] : {std::pair{3, 7}, std::pair{7, 3}}) {
         label->setValue(from, false, false);
         root().setAlpha(0.2);
         root().setFontColor(UIColor(0, 0, 1, 1));
@@ -153,7 +153,7 @@ TEST_F(AnimationLabel, HighlightedChangePopsThenPulsesOnTheDurationsTimes) {
 
         // (time, scale): up to 1.3 in 0.15 s, back in 0.15 s, then 0.6 s up to 1.5 and down.
         double now = 0;
-        for (const auto [at, expected] : {std::pair{0.05, 1.1}, std::pair{0.15, 1.3}, std::pair{0.3, 1.0},
+        for (const auto& [at, expected] : {std::pair{0.05, 1.1}, std::pair{0.15, 1.3}, std::pair{0.3, 1.0},
                                           std::pair{0.6, 1.25}, std::pair{0.9, 1.5}, std::pair{1.5, 1.0},
                                           std::pair{2.1, 1.5}, std::pair{2.7, 1.0}, std::pair{3.3, 1.5}}) {
             run(at - now);

@@ -212,6 +212,12 @@ TEST_F(UserDataTest, UploadRaisesTheCloudCopiesOfTheSignedInPlayer) {
     EXPECT_EQ(higher->firebaseData->get("beststamp_classic"), Value(70));
     EXPECT_EQ(higher->saves, 0) << "nothing changed, nothing saved";
 
+    auto same = profileWith(false, 60, 5);
+    manager->profile = same;
+    data.uploadBestStamps();
+    EXPECT_EQ(same->firebaseData->get("beststamp_classic"), Value(60));
+    EXPECT_EQ(same->saves, 0) << "the cloud already holds the local bests: no upload";
+
     auto missing = profileWith(false, 70, std::nullopt);
     missing->firebaseData->set("beststamp_relax", "five");  // not an integer: replaced
     manager->profile = missing;

@@ -39,7 +39,7 @@ TEST_F(BaseNodeTest, TypesLineAfterLineOneCharacterATickThenShowsTheButtons) {
     for (int tick = 1; tick <= 12; ++tick) {
         seen.push_back({textOf(popup->contentLabels[0]), textOf(popup->contentLabels[1]),
                         textOf(popup->contentLabels[2])});
-        if (tick < 12) EXPECT_FALSE(buttonsShown(*popup)) << "tick " << tick;
+        if (tick < 12) { EXPECT_FALSE(buttonsShown(*popup)) << "tick " << tick; }
         advance(*popup, Popup::kTypingTickSeconds);
     }
     EXPECT_EQ(seen[1][0], "Wo\u0308");  // the mark stays with its letter
@@ -110,7 +110,7 @@ TEST_F(BaseNodeTest, NextWalksTheStepsAndFinishEndsThePopupOnce) {
         EXPECT_TRUE(answers.last.isNull());
         EXPECT_TRUE(popup->isHidden());
         EXPECT_EQ(shown, useFinish ? std::vector<int>{0} : std::vector<int>({0, 1, 2}));
-        if (useFinish) EXPECT_TRUE(step(1)->isHidden() && step(2)->isHidden());
+        if (useFinish) { EXPECT_TRUE(step(1)->isHidden() && step(2)->isHidden()); }
         advance(*popup, 1.0, 10);
         EXPECT_EQ(answers.calls, 1);
     }
@@ -138,6 +138,7 @@ struct CueCase {
     std::vector<std::pair<std::string, int>> expected;  // file, frame of 1/16 s it plays in
     int wrongInputLines;
 };
+void PrintTo(const CueCase& c, std::ostream* os) { *os << c.name; }
 
 class SoundCueTest : public PopupTest, public ::testing::WithParamInterface<CueCase> {};
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/foundation/Console.h"
@@ -38,7 +38,7 @@ protected:
         return code;
     }
     static void SetUpTestSuite() {
-        registerGameClasses();
+        registerDevClasses();
         Console::setEchoToStdout(false);
         dir = fs::temp_directory_path() / ("qv-popup-gallery-" + std::to_string(::getpid()));
         fs::remove_all(dir);

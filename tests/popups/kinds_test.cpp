@@ -96,6 +96,7 @@ struct AskCase {
     bool tapNo;
     bool expected;
 };
+void PrintTo(const AskCase& c, std::ostream* os) { *os << c.name; }
 
 class AskForContinueTest : public KindsTest, public ::testing::WithParamInterface<AskCase> {};
 

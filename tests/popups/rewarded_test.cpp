@@ -43,6 +43,7 @@ struct CloseCase {
     std::optional<bool> paysSetting;
     const char* expected;
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardedCloseTest : public RewardedTest, public ::testing::WithParamInterface<CloseCase> {};
 

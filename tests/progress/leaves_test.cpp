@@ -72,8 +72,10 @@ TEST_F(Leaves, SharedNodeKeepsTheDecorationsOfThisDeviceClass) {
     const Case cases[] = {
         {UIUserInterfaceIdiom::Pad, {768, 1024}, "Ipad", {-384, 512}},
         {phone, {375, 812}, "IphoneX", {-288, 624}},
-        {phone, {414, 896}, "NormalIphone", {-288, 512}},  // the tallest class is no "IphoneX"
-        {phone, {375, 667}, "NormalIphone", {-288, 512}},
+        // The vines hang in the band above the 1024-point canvas: on the tallest class (no
+        // "IphoneX") they show there, on the others that band is off screen.
+        {phone, {414, 896}, "NormalIphone", {-288, 624}},
+        {phone, {375, 667}, "NormalIphone", {-288, 624}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deviceClass);

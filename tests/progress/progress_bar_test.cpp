@@ -192,10 +192,11 @@ TEST_F(ProgressBar, AnimatedValueMovesMaskHeadAndLightsSeparatorsOnTime) {
         for (size_t i = 0; i < std::size(seps); ++i) {
             const Sep& s = seps[i];
             const bool shown = !bar->seperatePoints[i].indicator->isHidden();
-            if (s.flipFrame < 0)
+            if (s.flipFrame < 0) {
                 EXPECT_EQ(shown, s.shownBefore) << s.threshold << " at frame " << frame;
-            else if (frame != s.flipFrame)  // the boundary frame may go either way
+            } else if (frame != s.flipFrame) {  // the boundary frame may go either way
                 EXPECT_EQ(shown, frame > s.flipFrame) << s.threshold << " at frame " << frame;
+            }
         }
         if (frame == 30) {
             EXPECT_NEAR(cropRect(*bar)->width(), 200, 1e-6);

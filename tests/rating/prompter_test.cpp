@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/app/ServicePanel.h"
 #include "rating/RatingTestSupport.h"
 
 namespace {
@@ -126,9 +127,12 @@ TEST_F(Prompter, AlertButtonsRememberTheAnswerAfterTheCurrentWork) {
         frames(1);
         EXPECT_EQ(store().boolean(P::kDeclinedKey), c.declined);
         EXPECT_EQ(store().object(P::kReminderRequestDateKey).has_value(), c.reminded);
-        if (c.reminded) EXPECT_DOUBLE_EQ(store().doubleValue(P::kReminderRequestDateKey), kStart);
+        if (c.reminded) { EXPECT_DOUBLE_EQ(store().doubleValue(P::kReminderRequestDateKey), kStart); }
         EXPECT_EQ(store().boolean(P::kRatedCurrentVersionKey), c.rated);
         EXPECT_EQ(SKStoreReviewController::requestCount(), c.rated ? 1 : 0);
+        // The review request's own panel is up over the game until the player closes it.
+        EXPECT_EQ(std::dynamic_pointer_cast<ServicePanel>(root()->presentedViewController()) != nullptr, c.rated);
+        if (c.rated) root()->dismiss(false);
     }
 }
 

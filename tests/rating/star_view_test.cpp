@@ -76,7 +76,7 @@ TEST_F(StarView, AStarFillsAtOnceAndRatesHalfASecondLater) {
         EXPECT_EQ(mailedStars, c.mailed ? std::vector<int>{c.stars} : std::vector<int>{});
         EXPECT_EQ(SKStoreReviewController::requestCount(), c.mailed ? 0 : 1);
         EXPECT_TRUE(RatingPrompter::ratedThisVersion());
-        if (c.mailed) EXPECT_TRUE(UserDefaults(store().path()).boolean(RatingPrompter::kRatedCurrentVersionKey));
+        if (c.mailed) { EXPECT_TRUE(UserDefaults(store().path()).boolean(RatingPrompter::kRatedCurrentVersionKey)); }
         frames(10);
         EXPECT_EQ(dialog().overlay(), nullptr);
         EXPECT_TRUE(dialog().starButtons.empty());

@@ -1,6 +1,8 @@
 // Labels measure and rasterise without a window or GL context.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_ttf.h>
+
 #include "platform/scene/FontRegistry.h"
 #include "platform/scene/SKLabelNode.h"
 
@@ -139,13 +141,30 @@ TEST(LabelTest, RasterisesOnlyOnChange) {
 }
 
 TEST(LabelTest, FontsByNameWithFallback) {
+    // The built-in names stand for these installed faces, found by fontconfig: the face of the
+    // style asked for, not another weight of the family.
     struct Case {
         const char* name;
         bool known;
-    } cases[] = {{"Helvetica", true},  {"Helvetica-Bold", true}, {"Arial", true},
-                 {"BebasNeue", true},  {"Bebas Neue", true},     {"BebasNeue-Regular", true},
-                 {"NoSuchFont", false}};
-    for (const auto& c : cases) EXPECT_EQ(FontRegistry::hasFont(c.name), c.known) << c.name;
+        const char* family;
+        const char* style;
+    } cases[] = {{"Helvetica", true, "DejaVu Sans", "Book"},
+                 {"Helvetica-Bold", true, "DejaVu Sans", "Bold"},
+                 {"Arial", true, "DejaVu Sans", "Book"},
+                 {"BebasNeue", true, "Bebas Neue", "Regular"},
+                 {"Bebas Neue", true, "Bebas Neue", "Regular"},
+                 {"BebasNeue-Regular", true, "Bebas Neue", "Regular"},
+                 {"NoSuchFont", false, nullptr, nullptr}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FontRegistry::hasFont(c.name), c.known) << c.name;
+        if (!c.known) continue;
+        const auto path = FontRegistry::pathFor(c.name);
+        ASSERT_TRUE(path) << c.name;
+        TTF_Font* face = FontRegistry::openFont(c.name, 12);
+        ASSERT_NE(face, nullptr) << c.name;
+        EXPECT_STREQ(TTF_FontFaceFamilyName(face), c.family) << c.name << ": " << *path;
+        EXPECT_STREQ(TTF_FontFaceStyleName(face), c.style) << c.name << ": " << *path;
+    }
     auto fallback = label("Quorvel");
     fallback->setFontName("NoSuchFont");
     auto dejavu = label("Quorvel");

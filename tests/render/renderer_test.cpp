@@ -245,8 +245,11 @@ TEST_F(RenderTest, RectangleMasksClipAsTheStencilDoes) {
             calls[twoQuads] = renderer->drawCalls();
         }
         EXPECT_EQ(frames[0], frames[1]) << c.what;
-        if (c.scissored) EXPECT_LT(calls[0], calls[1]) << c.what << ": no mask drawn";
-        else EXPECT_EQ(calls[0], calls[1]) << c.what;
+        if (c.scissored) {
+            EXPECT_LT(calls[0], calls[1]) << c.what << ": no mask drawn";
+        } else {
+            EXPECT_EQ(calls[0], calls[1]) << c.what;
+        }
     }
 }
 
@@ -468,12 +471,17 @@ TEST_F(RenderTest, WhatOpaqueBandsCoverIsNotDrawn) {
         root->addChild(top);
         draw(*root);
         const int covered = renderer->drawCalls();
-        if (c.hides) EXPECT_EQ(renderer->stats().vertices, 6 * c.quadsDrawn) << c.what << ": only what shows is drawn";
-        if (c.hides) EXPECT_LT(covered, 3) << c.what << ": what lies beneath is not drawn";
-        else EXPECT_GE(covered, 3) << c.what << ": everything is drawn";
+        if (c.hides) {
+            EXPECT_EQ(renderer->stats().vertices, 6 * c.quadsDrawn) << c.what << ": only what shows is drawn";
+            EXPECT_LT(covered, 3) << c.what << ": what lies beneath is not drawn";
+        } else {
+            EXPECT_GE(covered, 3) << c.what << ": everything is drawn";
+        }
         EXPECT_PRED3(near, at(10, 10), kGreen, 2) << c.what << ": what comes after the cover shows";
-        if (c.hides) EXPECT_PRED3(near, at(32, 32), kWhite, 2) << c.what;
-        if (c.gap) EXPECT_PRED3(near, at(int(c.gap->x), int(c.gap->y)), c.beneath, 2) << c.what << ": beneath shows";
+        if (c.hides) { EXPECT_PRED3(near, at(32, 32), kWhite, 2) << c.what; }
+        if (c.gap) {
+            EXPECT_PRED3(near, at(int(c.gap->x), int(c.gap->y)), c.beneath, 2) << c.what << ": beneath shows";
+        }
     }
 }
 

@@ -122,10 +122,11 @@ TEST_F(TextureTest, SvgRastersMatchTheRasteriserAtTheirOwnSize) {
         files.emplace_back(name, (dir / (std::string(name) + ".svg")).string());
     }
     size_t art = 0;
-    for (const auto& e : fs::recursive_directory_iterator(QV_SOURCE_ASSETS))
+    const fs::path assets = fs::path(QV_TEST_DATA) / ".." / ".." / "assets";  // the game's art
+    for (const auto& e : fs::recursive_directory_iterator(assets))
         if (e.path().extension() == ".svg" && art++ % 16 == 0)
-            files.emplace_back(fs::relative(e.path(), QV_SOURCE_ASSETS).replace_extension().string(), e.path().string());
-    Resources::setRoots({dir.string(), QV_SOURCE_ASSETS});
+            files.emplace_back(fs::relative(e.path(), assets).replace_extension().string(), e.path().string());
+    Resources::setRoots({dir.string(), assets.string()});
     for (double scale : {1.3, 2.0}) {
         SKTexture::setScreenScale(scale);
         for (const auto& [name, file] : files) {

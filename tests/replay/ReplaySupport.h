@@ -1,14 +1,14 @@
 // Whole-game replays: a tape (a headless script, docs/headless-script.md) played in this process on
-// the real host (offscreen window, fixed step) with the board host scene, from a fresh data folder
-// that may hold a saved game (a board-info fixture, the format of BoardPreviewScene), so that the
-// test can read the board itself: its grid, pieces, stamps, points and turns.
+// the real host (offscreen window, fixed step) with the game's own main scene: the tape starts on
+// the home screen and taps the mode's play button, and the game screen plays the game. The run
+// starts from a fresh data folder that may hold a saved game (a board-info fixture, the format of
+// BoardPreviewScene) and, for a returning player, the defaults of one whose classic best is 2 (no
+// guided first game); the test reads the game screen's board itself: its grid, pieces, stamps,
+// points and turns.
 //
-// A "dump" step of the tape takes a snapshot of the board under the dump's name; a "screenshot"
-// step writes a PNG when $QV_REPLAY_OUT names a folder (and does nothing otherwise).
+// A "dump" step takes a snapshot of the board under the dump's name; a "screenshot" step writes a
+// PNG when $QV_REPLAY_OUT names a folder (and does nothing otherwise).
 #pragma once
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,29 +21,28 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameClasses.h"
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporter.h"
 #include "ScenesAndNodes/GameSupporter/QVLGameSupporterBaseNode.h"
-#include "ScenesAndNodes/QVLBoardHostScene.h"
-#include "board/BoardPreviewScene.h"
+#include "ScenesAndNodes/QVLGameObject.h"
+#include "ScenesAndNodes/QVLGameOverObject.h"
+#include "ScenesAndNodes/QVLLeavesNode.h"
+#include "ScenesAndNodes/QVLMainScene.h"
+#include "ScenesAndNodes/QVLScreenServices.h"
 #include "board/QVLBoard.h"
 #include "board/QVLBoardInfo.h"
+#include "dev/BoardPreviewScene.h"
 #include "platform/app/Application.h"
+#include "platform/app/AudioEngine.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/foundation/Console.h"
-#include "platform/foundation/FrameClock.h"
-#include "platform/foundation/Http.h"
-#include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/scene/Resources.h"
-#include "platform/services/RemoteConfig.h"
-#include "support/ScriptSteps.h"
-#include "player/QVLFirebaseConfig.h"
+#include "platform/services/Analytics.h"
 #include "player/QVLUserData.h"
 #include "support/LaunchWorld.h"
 #include "support/Scratch.h"
+#include "support/ScriptSteps.h"
 #include "zpsdk/ZPAds/ZPRewarded.h"
 
 namespace replay {
@@ -66,9 +65,10 @@ inline char cellMark(const std::shared_ptr<QVLCell>& cell) {
 //   "colours": the same with the colour index of each cell (match3 compares these too)
 //   "current", "next": "<column>,<row>:" then the cells as "<local x><local y>=<mark>"
 //   "popup":   the scene file of the popup on show, or null
-inline Json boardState(const QVLBoardHostScene& host) {
+//   "gameOver": the game-over screen is on show (the switch to it over)
+inline Json boardState(const QVLMainScene& scene) {
     Json j;
-    const auto& board = host.board;
+    const auto board = scene.gameObject ? scene.gameObject->boardGame : nullptr;
     if (!board) return j;
     Json rows = Json::array(), colours = Json::array();
     for (int y = board->heightMapSize - 1; y >= 0; --y) {
@@ -99,14 +99,14 @@ inline Json boardState(const QVLBoardHostScene& host) {
     j["level"] = board->shapeSpeedLevel;
     j["secondsPerRow"] = board->shapeSpeed;
     j["lost"] = board->gameWasLose;
-    j["gameOver"] = host.gameIsOver;
+    j["gameOver"] = scene.gameoverNode && scene.gameoverNode->isPresenting;
     j["touchEnabled"] = board->touchIsEnable;
     j["paused"] = board->isPaused();
     // The popup on show over the board (its scene file), none when no popup is up.
     j["popup"] = nullptr;
-    if (host.mainNode && host.mainNode->inGameTutorial && host.mainNode->inGameTutorial->isShowing() &&
-        host.mainNode->inGameTutorial->mainNode)
-        j["popup"] = host.mainNode->inGameTutorial->mainNode->fileNamed();
+    if (scene.mainNode && scene.mainNode->inGameTutorial && scene.mainNode->inGameTutorial->isShowing() &&
+        scene.mainNode->inGameTutorial->mainNode)
+        j["popup"] = scene.mainNode->inGameTutorial->mainNode->fileNamed();
     return j;
 }
 
@@ -117,7 +117,7 @@ struct Outcome {
     std::map<std::string, Json> dumps;  // the board at each dump step
     std::map<std::string, std::vector<std::string>> consoleAt;  // console lines at each dump
     std::vector<std::string> console;   // every console line of the run
-    Json defaultsAtEnd;                 // the user-defaults store before the host terminates
+    Json defaultsAtEnd;                 // the user-defaults store before the game terminates
 };
 
 struct Options {
@@ -126,13 +126,14 @@ struct Options {
     Dictionary remoteDefaults;             // remote configuration the run reads
     std::string dataFolder = "replay";     // the folder below tests/data searched first for files
     bool videoReady = false;               // a rewarded video is ready during the run
-    // Called at every dump step with the dump's name, the host and its view, for checks a row
-    // makes of its own (popups, the video panel, the look of cells).
-    std::function<void(const std::string& dump, QVLBoardHostScene& host, SKView& view)> atDump;
+    bool returningPlayer = true;           // the classic best is 2: Play starts no guided game
+    // Called at every dump step with the dump's name, the main scene and its view, for checks a
+    // row makes of its own (popups, the video panel, the look of cells).
+    std::function<void(const std::string& dump, QVLMainScene& scene, SKView& view)> atDump;
 };
 
 // Plays the tape once, from nothing: a new data folder, an empty console, the frame clock at 0,
-// the tape's randomSeed. Leaves the process as it found it.
+// the tape's randomSeed, a new launch of the game. Leaves the process as it found it.
 inline Outcome play(const std::string& tapeFile, const Options& options = {}) {
     Outcome out;
     std::string error;
@@ -143,8 +144,17 @@ inline Outcome play(const std::string& tapeFile, const Options& options = {}) {
     }
 
     const auto dir = makeScratchFolder("qv-replay");
+    if (options.returningPlayer) {
+        std::filesystem::create_directories(dir / "data" / "quorvel");
+        std::filesystem::copy_file(dataFile("returning_player_defaults.json"), dir / "data" / "quorvel" / "defaults.json");
+    }
     auto world = std::make_unique<LaunchWorld>(dir, options.remoteDefaults, options.videoReady);
     world->searchResourcesFirst(std::string(QV_TEST_DATA) + "/" + options.dataFolder);
+    QVLScreenServices::install(nullptr);
+    QVLMainScene::resetLaunchStateForTesting();
+    QVLLeavesNode::resetSharedForTesting();
+    // As the game's headless runs: silent, every sound call recorded.
+    AudioEngine::start(AudioEngine::Output::Recording);
 
     if (options.savedGame) {
         std::string why;
@@ -160,28 +170,30 @@ inline Outcome play(const std::string& tapeFile, const Options& options = {}) {
         AppOptions o;
         o.headless = true;
         o.fixedStep = script->step;
-        o.sceneName = script->scene;
+        o.sceneName = script->scene.empty() ? "QVLMainScene" : script->scene;
         Application app(o);
         out.started = app.start() && !app.namedSceneMissing();
-        auto host = std::dynamic_pointer_cast<QVLBoardHostScene>(app.view().scene());
-        if (!out.started || !host) {
-            out.error = "the host did not start on \"" + script->scene + "\"";
+        auto scene = std::dynamic_pointer_cast<QVLMainScene>(app.view().scene());
+        if (!out.started || !scene || !scene->runsScreenFlow) {
+            out.error = "the game did not start on its main scene";
         } else {
             app.view().setDrawsEveryStep(script->renderEveryFrame);
             SKView& view = app.view();
-            playScriptSteps(app, *host, *script, shots, [&](const std::string& name) {
-                out.dumps[name] = boardState(*host);
+            playScriptSteps(app, *scene, *script, shots, [&](const std::string& name) {
+                out.dumps[name] = boardState(*scene);
                 out.consoleAt[name] = Console::lines();
-                if (options.atDump) options.atDump(name, *host, view);
+                if (options.atDump) options.atDump(name, *scene, view);
             });
-            out.final = boardState(*host);
+            out.final = boardState(*scene);
             out.defaultsAtEnd = UserDefaults::standard().dictionaryRepresentation()->toJson();
         }
         // A video left on show ends with the run, so the next run finds the manager idle.
         if (ZPRewarded::shared().isPresenting()) ZPRewarded::shared().closeVideo(false);
         app.terminate();
     }
+    AudioEngine::shutdown();
     out.console = Console::lines();
+    QVLLeavesNode::resetSharedForTesting();
     world.reset();
     removeScratchFolder(dir);
     return out;

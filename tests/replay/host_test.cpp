@@ -1,21 +1,23 @@
-// The board host scene's own part: the scene files and their modes, the saved game taken and
-// dropped, the frame step, the bonus steps, the best panel, pause and resume, the end of a game.
+// The board host scene (quorvel-dev's board alone): its scene files and their modes on the game's
+// own game screen, the saved game taken and dropped, its best panel handed to the game screen,
+// pause and resume while the application is away, and the end of a game, which stays on the
+// board until the next tap. What the game screen does by itself is tested with the game screen.
 #include <gtest/gtest.h>
 
-#include "ScenesAndNodes/QVLBoardHostScene.h"
-#include "app/GameClasses.h"
-#include "board/BoardPreviewScene.h"
+#include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
+#include "ScenesAndNodes/QVLGameObject.h"
 #include "board/QVLBoard.h"
 #include "board/QVLBoardInfo.h"
+#include "dev/BoardPreviewScene.h"
+#include "dev/DevClasses.h"
+#include "dev/QVLBoardHostScene.h"
 #include "platform/app/Application.h"
 #include "platform/app/SKView.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/scene/Resources.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Analytics.h"
 #include "player/QVLUserData.h"
@@ -33,7 +35,7 @@ protected:
         Random::reseed(5);
         FrameClock::reset(0);
         searchResourcesFirst(std::string(QV_TEST_DATA) + "/replay");
-        registerGameClasses();
+        registerDevClasses();
         AdClientSettings::setRewardedFill(false);
         Analytics::setRecording(true);
         Analytics::clearRecorded();
@@ -59,11 +61,20 @@ protected:
         for (int i = 0; i < n; ++i) view_->step(dt);
     }
 
+    // A saved classic game of three pieces, with a turn played so that a pause saves it again.
+    static void saveAPlayedGame() {
+        auto fixture = BoardPreviewScene::loadFixture("board_single_line.json");
+        ASSERT_TRUE(fixture);
+        fixture->info._turnInfos.push_back(QVLTurnInfo{});
+        fixture->info.totalTurnCount = 1;
+        saveBoardInfo(fixture->info);
+    }
+
     std::shared_ptr<SKView> view_;
     std::shared_ptr<QVLBoardHostScene> host_;
 };
 
-TEST_F(HostTest, EachSceneFilePlaysItsModeOnTheBoardClassOfThatMode) {
+TEST_F(HostTest, EachSceneFilePlaysItsModeOnTheGameScreen) {
     struct Case {
         const char* file;
         QVLGameMode mode;
@@ -77,32 +88,37 @@ TEST_F(HostTest, EachSceneFilePlaysItsModeOnTheBoardClassOfThatMode) {
         SCOPED_TRACE(c.file);
         auto host = present(c.file);
         ASSERT_TRUE(host);
-        ASSERT_TRUE(host->board);
-        EXPECT_EQ(host->gameMode, c.mode);
-        EXPECT_EQ(host->board->className(), c.boardClass);
-        EXPECT_EQ(host->board->parent(), host.get());
-        EXPECT_EQ(host->board->delegate.lock().get(), static_cast<QVLBoardDelegate*>(host.get()));
+        auto game = host->gameObject;
+        ASSERT_TRUE(game && host->mainNode);
         EXPECT_EQ(QVLMainScene::shared(), host);
-        ASSERT_TRUE(host->mainNode);
+        EXPECT_EQ(host->mainNode->objectPresenting, game);
+        EXPECT_TRUE(game->isPresenting);
+        auto board = host->board();
+        ASSERT_TRUE(board);
+        EXPECT_EQ(board, game->boardGame);
+        EXPECT_EQ(host->gameMode, c.mode);
+        EXPECT_EQ(board->className(), c.boardClass);
+        EXPECT_EQ(board->parent(), game.get());
+        EXPECT_EQ(board->delegate.lock().get(), static_cast<QVLBoardDelegate*>(game.get()));
         // A new game of 5 x 10 whose first piece has come in.
-        ASSERT_TRUE(host->board->boardInfo);
-        EXPECT_EQ(host->board->boardInfo->gameMode, c.mode);
-        EXPECT_EQ(host->board->widthMapSize, 5);
-        EXPECT_EQ(host->board->heightMapSize, 10);
-        EXPECT_TRUE(host->board->currentShape);
-        EXPECT_TRUE(host->board->nextShape);
+        ASSERT_TRUE(board->boardInfo);
+        EXPECT_EQ(board->boardInfo->gameMode, c.mode);
+        EXPECT_EQ(board->widthMapSize, 5);
+        EXPECT_EQ(board->heightMapSize, 10);
+        EXPECT_TRUE(board->currentShape);
+        EXPECT_TRUE(board->nextShape);
     }
 }
 
-TEST_F(HostTest, ASavedGameIsResumedAndKeptANewGameCountsTwoPlays) {
+TEST_F(HostTest, ASavedGameIsResumedAndKeptANewGameCountsOnePlay) {
     auto fixture = BoardPreviewScene::loadFixture("board_single_line.json");
     ASSERT_TRUE(fixture);
     saveBoardInfo(fixture->info);
     ASSERT_TRUE(loadBoardInfo(QVLGameMode::classic));
 
     auto host = present();
-    ASSERT_TRUE(host && host->board);
-    EXPECT_EQ(host->board->shapesOnBoard.size(), 3u);
+    ASSERT_TRUE(host && host->board());
+    EXPECT_EQ(host->board()->shapesOnBoard.size(), 3u);
     EXPECT_TRUE(loadBoardInfo(QVLGameMode::classic)) << "the save stays until a newer one or the game's end";
     EXPECT_EQ(QVLUserData::shared().modePlayCount(QVLGameMode::classic), 0);
     EXPECT_EQ(Analytics::recordedNames(), (std::vector<std::string>{"play_game_with_savegame", "play_game_classic"}));
@@ -111,108 +127,59 @@ TEST_F(HostTest, ASavedGameIsResumedAndKeptANewGameCountsTwoPlays) {
     removeSavedBoardInfo(QVLGameMode::classic);
     Analytics::clearRecorded();
     host->startNewGame();
-    EXPECT_TRUE(host->board->shapesOnBoard.empty());
-    EXPECT_EQ(QVLUserData::shared().modePlayCount(QVLGameMode::classic), 2);
-    EXPECT_EQ(Analytics::recordedNames(),
-              (std::vector<std::string>{"play_game_with_newgame", "PLAY_classic_2", "play_game_classic"}));
+    EXPECT_TRUE(host->board()->shapesOnBoard.empty());
+    EXPECT_EQ(QVLUserData::shared().modePlayCount(QVLGameMode::classic), 1);
+    EXPECT_EQ(Analytics::recordedNames(), (std::vector<std::string>{"play_game_with_newgame", "play_game_classic"}));
 }
 
-TEST_F(HostTest, TheFrameStepAddsPlayTimeOnlyForStepsUpToOneSecondAndNotOnceLost) {
-    auto host = present();
-    ASSERT_TRUE(host && host->board);
-    auto& board = *host->board;
-    struct Step {
-        double time;
-        double playTime;  // expected after the frame at that time
-    };
-    // The board's first frame comes after a long wait (its clock starts at 0): nothing is added.
-    const Step steps[] = {{5.0, 0.0}, {5.9, 0.9}, {7.4, 0.9}, {7.9, 1.4}};
-    for (const Step& s : steps) {
-        host->update(s.time);
-        EXPECT_NEAR(board.totalPlayTime, s.playTime, 1e-9) << "at " << s.time;
-        EXPECT_EQ(board.currentDuration, s.time);
-        EXPECT_EQ(board.tempUpdateTime, s.time);
-    }
-    board.gameWasLose = true;
-    host->update(8.2);
-    EXPECT_NEAR(board.totalPlayTime, 1.4, 1e-9);
-    EXPECT_EQ(board.currentDuration, 8.2);
+TEST_F(HostTest, OnlyTheFirstGameOfAGuidedSceneIsGuidedAndItDropsTheSave) {
+    saveAPlayedGame();
+    auto host = present("QVLBoardHost_guided");
+    ASSERT_TRUE(host && host->board());
+    EXPECT_TRUE(host->board()->startWithGameSupporter);
+    EXPECT_EQ(host->board()->boardInfo->totalTurnCount, 0) << "a new game, not the saved one";
+    host->startNewGame();
+    EXPECT_FALSE(host->board()->startWithGameSupporter);
 }
 
-TEST_F(HostTest, BonusStepsRunInOrderAtTwoAndFourTenthsOfASecond) {
-    auto host = present();
-    ASSERT_TRUE(host);
-    std::vector<std::string> ran;
-    host->showBonusNotification([&] { ran.push_back("first"); }, [&] { ran.push_back("second"); });
-    host->evaluateActions(0.19);
-    EXPECT_TRUE(ran.empty());
-    host->evaluateActions(0.02);
-    EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
-    host->evaluateActions(0.18);
-    EXPECT_EQ(ran.size(), 1u);
-    host->evaluateActions(0.02);
-    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
-
-    // Either step may be missing; the other still runs in its place.
-    ran.clear();
-    host->showBonusNotification(nullptr, [&] { ran.push_back("second only"); });
-    host->evaluateActions(0.41);
-    EXPECT_EQ(ran, (std::vector<std::string>{"second only"}));
-}
-
-TEST_F(HostTest, BeatingTheBestPlaysTheNewBestEffectOnceAndStoresEveryRise) {
+TEST_F(HostTest, TheScenesBestPanelIsTheGameScreensBestPanel) {
     QVLUserData::shared().setBestStamp(12, QVLGameMode::classic);
     auto host = present();
-    ASSERT_TRUE(host && host->board);
-    auto panel = host->bestScorePannel.lock();
+    ASSERT_TRUE(host && host->board());
+    auto panel = host->gameObject->bestScorePannel.lock();
     ASSERT_TRUE(panel) << "the host scene files carry a best panel";
+    EXPECT_EQ(panel, std::dynamic_pointer_cast<QVLScoreLabel>(host->childNode("//bestScorePannel")));
     EXPECT_EQ(panel->value, 12);
 
-    auto effects = [] { return consoleLinesContaining("QVLBoardHostScene: new best stamp count"); };
-    host->stampCountDidChange(12);  // equal: nothing
+    host->board()->delegate.lock()->stampCountDidChange(13);
     panel->evaluateActions(0.01);
-    EXPECT_EQ(effects(), 0);
-    EXPECT_FALSE(host->board->boardInfo->isNewHighScore);
-
-    host->stampCountDidChange(13);
-    panel->evaluateActions(0.01);
-    EXPECT_EQ(effects(), 1);
-    EXPECT_EQ(QVLUserData::shared().bestStamp(QVLGameMode::classic), 13);
-    EXPECT_TRUE(host->board->boardInfo->isNewHighScore);
     EXPECT_EQ(panel->value, 13);
+    EXPECT_EQ(QVLUserData::shared().bestStamp(QVLGameMode::classic), 13);
     int emitters = 0;
     for (const auto& child : panel->children()) emitters += child->isKindOfClass("SKEmitterNode");
-    EXPECT_EQ(emitters, 1) << "the effect plays on the panel";
-
-    host->stampCountDidChange(14);
-    panel->evaluateActions(0.01);
-    EXPECT_EQ(effects(), 1);
-    EXPECT_EQ(QVLUserData::shared().bestStamp(QVLGameMode::classic), 14);
-    EXPECT_EQ(panel->value, 14);
+    EXPECT_EQ(emitters, 1) << "the new-best effect plays on the panel";
 }
 
 TEST_F(HostTest, ResigningSavesAPlayedGameAndHoldsTheBoardUntilActiveAgain) {
-    auto fixture = BoardPreviewScene::loadFixture("board_single_line.json");
-    ASSERT_TRUE(fixture);
-    fixture->info._turnInfos.push_back(QVLTurnInfo{});  // a turn already played: the game is worth saving
-    fixture->info.totalTurnCount = 1;
-    saveBoardInfo(fixture->info);
+    saveAPlayedGame();
     auto host = present();
-    ASSERT_TRUE(host && host->board);
+    ASSERT_TRUE(host && host->board());
     frames(3);
-    const double playTime = host->board->totalPlayTime;
+    const double playTime = host->board()->totalPlayTime;
 
+    removeSavedBoardInfo(QVLGameMode::classic);  // the resumed game's save is written again
     NotificationCenter::defaultCenter().post(AppNotification::WillResignActive);
     EXPECT_TRUE(loadBoardInfo(QVLGameMode::classic));
-    EXPECT_TRUE(host->board->isPaused());
+    EXPECT_TRUE(host->board()->isPaused());
+    EXPECT_EQ(consoleLinesContaining("QVLBoardHostScene: game paused"), 1);
     frames(90);
-    EXPECT_EQ(host->board->totalPlayTime, playTime);
+    EXPECT_EQ(host->board()->totalPlayTime, playTime);
 
     NotificationCenter::defaultCenter().post(AppNotification::DidBecomeActive);
-    EXPECT_FALSE(host->board->isPaused());
+    EXPECT_FALSE(host->board()->isPaused());
     frames(30);
-    EXPECT_GT(host->board->totalPlayTime, playTime);
-    EXPECT_LT(host->board->totalPlayTime, playTime + 0.6) << "a time away of over a second is not played time";
+    // The first frame back spans the 1.5 s away and adds nothing; the 29 after it add theirs.
+    EXPECT_NEAR(host->board()->totalPlayTime, playTime + 29.0 / 60, 1e-9);
 }
 
 TEST_F(HostTest, TheEndOfAGameKeepsTheLostBoardAndTheNextTapStartsANewOne) {
@@ -220,18 +187,19 @@ TEST_F(HostTest, TheEndOfAGameKeepsTheLostBoardAndTheNextTapStartsANewOne) {
     ASSERT_TRUE(fixture);
     saveBoardInfo(fixture->info);
     auto host = present();
-    ASSERT_TRUE(host && host->board);
-    auto lost = host->board;
+    ASSERT_TRUE(host && host->board());
+    auto lost = host->board();
     lost->gameWasLose = true;
     saveBoardInfo(*lost->boardInfo);
     // Stamps that came after the last change of points (a congratulation's) still make the best.
     lost->setStamp10(7);
 
-    host->boardDidLose();
+    lost->delegate.lock()->boardDidLose();
     EXPECT_EQ(consoleLinesContaining("========= GAME OVER ==========="), 1);
+    EXPECT_EQ(consoleLinesContaining("QVLBoardHostScene: game over with 7 stamps in classic"), 1);
     EXPECT_EQ(QVLUserData::shared().bestStamp(QVLGameMode::classic), 7);
     EXPECT_TRUE(host->gameIsOver);
-    EXPECT_EQ(host->board, lost);
+    EXPECT_EQ(host->board(), lost);
     EXPECT_FALSE(loadBoardInfo(QVLGameMode::classic)) << "a finished game leaves no save";
 
     // A lost game is not saved by a pause either.
@@ -239,16 +207,16 @@ TEST_F(HostTest, TheEndOfAGameKeepsTheLostBoardAndTheNextTapStartsANewOne) {
     EXPECT_FALSE(loadBoardInfo(QVLGameMode::classic));
     NotificationCenter::defaultCenter().post(AppNotification::DidBecomeActive);
 
-    const CGPoint middle = host->convertPointToView({42, -470});
-    view_->touchDown(middle);
-    view_->touchUp(middle);
-    ASSERT_TRUE(host->board);
-    EXPECT_NE(host->board, lost);
+    const CGPoint below = host->convertPointToView({42, -470});
+    view_->touchDown(below);
+    view_->touchUp(below);
+    ASSERT_TRUE(host->board());
+    EXPECT_NE(host->board(), lost);
     EXPECT_FALSE(host->gameIsOver);
-    EXPECT_FALSE(host->board->gameWasLose);
+    EXPECT_FALSE(host->board()->gameWasLose);
     EXPECT_EQ(lost->parent(), nullptr);
-    EXPECT_TRUE(host->board->shapesOnBoard.empty());
-    EXPECT_TRUE(host->board->currentShape);
+    EXPECT_TRUE(host->board()->shapesOnBoard.empty());
+    EXPECT_TRUE(host->board()->currentShape);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
-// The replay table: whole games played from a tape on the real host, twice each, ending in the
-// board, stamps, points and turns recorded here. Each row starts from a small saved game (or a
-// new game) so that its tape is short and shows one behaviour of the turn.
+// The replay table: whole games played from a tape on the real host and the game's own screens,
+// twice each, ending in the board, stamps, points and turns recorded here. Each row starts from a
+// small saved game (or a new game) so that its tape is short and shows one behaviour of the turn.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <iostream>
 
 #include "replay/ReplaySupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -104,18 +105,28 @@ const std::vector<Row>& rows() {
          std::vector<std::string>(10, "33333"), {}, 0, 0, 1, true,
          {{"dropped", "lose game", true}, {"dropped", "========= GAME OVER ===========", false},
           {"end", "========= GAME OVER ===========", true}}},
-        // New games from randomSeed 11: eight drops each; in the classic one the application
-        // resigns after the fourth (the game is saved and held) and comes back.
-        {"new classic game, paused and resumed", "tape_game_classic.json", nullptr, QVLGameMode::classic,
-         {".....", "....5", "525.5", "432.5", "4.232"}, {}, 1, 0, 8, false,
-         {{"paused", "save to file", true}, {"paused", "QVLBoardHostScene: game paused", true},
-          {"", "QVLBoardHostScene: game resumed", true}}},
+        // New games, eight drops each, from the start value the tape sets just before its Play tap
+        // (classic and match3 11, relax 1, tetris 34). Every effect on screen draws from the same
+        // random source as the pieces, so the deals are those of the game screen with its arrival
+        // dust and the screen stack's leaves around it (a change to the screens may deal other
+        // pieces); the values were recorded on it. In the classic game the application resigns
+        // after the fourth drop: the game is saved and settings comes over the held board at once;
+        // its Close brings the game back.
+        {"new classic game, paused into settings and resumed", "tape_game_classic.json", nullptr, QVLGameMode::classic,
+         {".....", ".....", "3...1", "14.12", "23.42"}, {}, 3, 30, 8, false,
+         {{"paused", "save to file", true}}, {},
+         [](const replay::Outcome& run) {
+             const Json& paused = run.dumps.at("paused.json");
+             EXPECT_EQ(paused["paused"], true) << "settings is over the game";
+             EXPECT_EQ(paused["turns"], 4);
+             EXPECT_EQ(run.final["paused"], false);
+         }},
         {"new relax game", "tape_game_relax.json", nullptr, QVLGameMode::relax,
-         {".....", "....5", "..4.2", "421.1", "542.1"}, {}, 0, 0, 8, false, {}},
+         {".....", "1.4..", "23114"}, {}, 1, 0, 8, false, {}},
         {"new tetris game, cleared", "tape_game_tetris.json", nullptr, QVLGameMode::tetris,
-         {".....", "..431"}, {}, 7, 100, 8, false, {{"", "=== clear all cell ===", true}}},
+         {".....", "....3", "..5.4"}, {}, 7, 100, 8, false, {{"", "=== clear all cell ===", true}}},
         {"new match3 game", "tape_game_match3.json", nullptr, QVLGameMode::match3,
-         {".....", "...21", "....1", "..4.1", "54225"}, {".....", "...00", "....4", "..2.4", "55300"}, 0, 13, 8,
+         {".....", ".....", "....4", "....4", ".3241"}, {".....", ".....", "....1", "....1", ".2122"}, 0, 36, 8,
          false, {}},
     };
     return table;
@@ -145,7 +156,7 @@ TEST_P(ReplayTable, EndsInTheRecordedBoardTheSameOnEveryRun) {
         for (const auto& l : first.console) std::cout << "  | " << l << "\n";
     }
     EXPECT_EQ(bottomRows(end["board"], row.board.size()), row.board);
-    if (!row.colours.empty()) EXPECT_EQ(bottomRows(end["colours"], row.colours.size()), row.colours);
+    if (!row.colours.empty()) { EXPECT_EQ(bottomRows(end["colours"], row.colours.size()), row.colours); }
     EXPECT_EQ(end["stamps"], row.stamps);
     EXPECT_EQ(end["points"], row.points);
     EXPECT_EQ(end["turns"], row.turns);
@@ -160,10 +171,6 @@ TEST_P(ReplayTable, EndsInTheRecordedBoardTheSameOnEveryRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ReplayTable, ::testing::ValuesIn(rows()), [](const auto& info) {
-    std::string name;
-    for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rows, ReplayTable, ::testing::ValuesIn(rows()), [](const auto& info) { return caseName(info.param.name); });
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(RootVcTest, StripHeightAndAdSizesFollowDeviceOrientationAndRemoteHeight) 
         EXPECT_EQ(ZPBannerView::facebookBannerHeight(), c.fanHeight);
         // ...and goes with the next refresh, which clears it first.
         strip._currentBannerHeight.reset();
-        if (c.admobKind != AdSize::Kind::AnchoredAdaptive) EXPECT_EQ(strip.currentBannerHeight(), c.stripHeight);
+        if (c.admobKind != AdSize::Kind::AnchoredAdaptive) { EXPECT_EQ(strip.currentBannerHeight(), c.stripHeight); }
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(RootVcTest, AdMobErrorCodesDecideBetweenRotationAndStartingTheTurnsAgain)
         AdClients::clearCalls();
         drain();
         EXPECT_EQ(!bannerLoadNetworks().empty(), c.rotates);
-        if (!c.rotates) EXPECT_EQ(vc->bannerView->rotation.networkTurn, c.turnReset ? 0 : 1);
+        if (!c.rotates) { EXPECT_EQ(vc->bannerView->rotation.networkTurn, c.turnReset ? 0 : 1); }
     }
 }
 

@@ -8,11 +8,14 @@
 #include "ScenesAndNodes/QVLMainScene.h"
 #include "ScenesAndNodes/QVLScreenServices.h"
 #include "app/QVLGameViewController.h"
+#include "platform/app/ServicePanel.h"
 #include "platform/app/UINavigationController.h"
 #include "platform/app/UIWindow.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/GameKit.h"
 #include "player/QVLUserSetting.h"
+#include "social/QVLGlobalFeature.h"
 #include "support/LaunchWorld.h"
 #include "zpsdk/Display.h"
 #include "zpsdk/PWWebviewController.h"
@@ -176,4 +179,29 @@ TEST_F(GameViewControllerTest, BombAdPausesOnlyAPresentedGameAndTheCoverGoesThro
     ASSERT_EQ(vc->view()->subviews().back()->tag(), ZPViewController::kBackgroundOverlayTag);
     QVLScreenServices::shared().removeBackgroundOverlay();
     EXPECT_NE(vc->view()->subviews().back()->tag(), ZPViewController::kBackgroundOverlayTag);
+}
+
+TEST_F(GameViewControllerTest, GameCenterViewsComeUpAsTheServicesOwnPanelOverTheGame) {
+    GameKit::reset();
+    auto vc = showController();
+    auto& view = dynamic_cast<SKView&>(*vc->view());
+    for (int i = 0; i < 4; ++i) MainQueue::main().drain(FrameClock::now());  // the sign-in answers
+    ASSERT_TRUE(GameCenterClient::isPlayerIdentified());
+    GameCenterClient::reportScoreLeaderboard(QVLGlobalFeature::kRelaxLeaderboard, 7);
+
+    std::optional<bool> shown;
+    GameCenterClient::showGameCenterLeaderboard(std::nullopt, [&](bool ok) { shown = ok; });
+    frames(view, 30);
+    EXPECT_EQ(shown, true);
+    auto panel = std::dynamic_pointer_cast<ServicePanel>(vc->presentedViewController());
+    ASSERT_TRUE(panel);
+    // The game's two boards under the names the game gives them, the player's relax score marked.
+    std::vector<std::string> rows;
+    for (const auto& r : panel->content().rows) rows.push_back(r.label + (r.marked ? " *" : ""));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Classic", "No scores yet", "Relax", "1.  Player  (you) *"}));
+
+    panel->close();
+    frames(view, 30);
+    EXPECT_EQ(vc->presentedViewController(), nullptr);
+    GameKit::reset();
 }

@@ -206,7 +206,7 @@ TEST(Actions, PauseAndSpeedScaleTheSubtree) {
         EXPECT_NEAR(mid->x(), c.mid, 1e-9);
         EXPECT_NEAR(leaf->x(), c.leaf, 1e-9);
         EXPECT_EQ(leaf->advances, c.leafAdvances);
-        if (c.leafAdvances) EXPECT_NEAR(leaf->advanced, c.leaf / 10, 1e-12);
+        if (c.leafAdvances) { EXPECT_NEAR(leaf->advanced, c.leaf / 10, 1e-12); }
     }
 }
 

@@ -350,7 +350,7 @@ TEST_F(SceneLoaderTest, AnyValueOfAnyKeyCostsAtMostOneLine) {
                 const bool list = (key == "children" || key == "actions") && kind.is_array();
                 EXPECT_LE(Console::lines().size(), list ? std::max<size_t>(1, kind.size()) : 1u)
                     << what << "\n" << allLines();
-                if (key != "class") EXPECT_TRUE(node) << what;
+                if (key != "class") { EXPECT_TRUE(node) << what; }
             }
         }
     }

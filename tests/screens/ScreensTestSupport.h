@@ -14,12 +14,14 @@
 #include "ScenesAndNodes/QVLLeavesNode.h"
 #include "ScenesAndNodes/QVLMainScene.h"
 #include "ScenesAndNodes/QVLScreenServices.h"
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "platform/app/AudioEngine.h"
+#include "platform/app/DeviceProfile.h"
 #include "platform/app/SKView.h"
 #include "platform/app/UIImage.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Random.h"
+#include "platform/scene/SKTexture.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Analytics.h"
 #include "support/Scratch.h"
@@ -68,7 +70,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(openScratchWorld("qv-screens"));
         Random::reseed(11);
-        registerGameClasses();
+        registerDevClasses();
         searchResourcesFirst(std::string(QV_TEST_DATA) + "/screens");
         engine_ = AudioEngine::start(AudioEngine::Output::Recording);
         Analytics::setRecording(true);
@@ -136,4 +138,23 @@ protected:
     std::shared_ptr<QVLMainScene> scene_;
     std::shared_ptr<SKView> view_;
     AudioEngine* engine_ = nullptr;
+};
+
+// A screens test that plays a script through the headless driver, which changes the device and
+// the textures' screen scale: both are put back afterwards.
+class HeadlessShotTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        savedDevice_ = DeviceProfile::current();
+    }
+    void TearDown() override {
+        DeviceProfile::current() = savedDevice_;
+        SKTexture::setScreenScale(1);
+        SKTexture::clearCache();
+        ScreensTest::TearDown();
+    }
+
+private:
+    DeviceProfile savedDevice_;
 };

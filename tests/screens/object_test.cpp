@@ -30,10 +30,6 @@ std::shared_ptr<ProbeObject> makeScreen(double shadowAlpha, CGSize size) {
     return screen;
 }
 
-void advance(SKNode& node, double seconds, int frames) {
-    for (int i = 0; i < frames; ++i) node.evaluateActions(seconds / frames);
-}
-
 size_t dustEmitters(const SKNode& node) {
     size_t n = 0;
     for (const auto& child : node.children())

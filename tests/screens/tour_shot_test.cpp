@@ -29,22 +29,7 @@ bool isGreen(std::uint32_t rgb) {
 
 }  // namespace
 
-class TourShotTest : public ScreensTest {
-protected:
-    void SetUp() override {
-        ScreensTest::SetUp();
-        savedDevice_ = DeviceProfile::current();
-    }
-    void TearDown() override {
-        DeviceProfile::current() = savedDevice_;
-        SKTexture::setScreenScale(1);
-        SKTexture::clearCache();
-        ScreensTest::TearDown();
-    }
-
-private:
-    DeviceProfile savedDevice_;
-};
+class TourShotTest : public HeadlessShotTest {};
 
 TEST_F(TourShotTest, HomeSettingsBackAndGameOver) {
     QVLScreenServices::install(nullptr);  // the built-in share sheet writes its picture

@@ -7,7 +7,7 @@
 #include "OtherFiles/Scripts/Labels/QVLScoreLabel.h"
 #include "OtherScripts/CustomScrollView.h"
 #include "OtherScripts/ZPScrollView.h"
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/SKView.h"
 #include "platform/foundation/FrameClock.h"
@@ -21,7 +21,7 @@ TEST(NumbersGallery, TheListScrollsAndItsRowsTakeTapsOnlyWhileThePageIsShown) {
     const DeviceProfile saved = DeviceProfile::current();
     DeviceProfile::current() = DeviceProfile{};  // a 375 x 667 phone
     ZPScrollView::forgetSharedScrollView();
-    registerGameClasses();
+    registerDevClasses();
     FrameClock::reset(0);
 
     auto view = std::make_shared<SKView>(CGRect{0, 0, 375, 667});

@@ -1,4 +1,10 @@
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "ServicesTestSupport.h"
 #include "platform/app/AudioEngine.h"
@@ -95,6 +101,44 @@ TEST_F(AudioEngineTest, OnADeviceMutedMusicKeepsRunning) {
     EXPECT_EQ(engine->playingEffectCount(), 0);
 }
 
+// The background holds every sound over the game's own pause and resume; coming back leaves
+// the game's pause as the game set it.
+TEST_F(AudioEngineTest, SuspendedSoundHoldsWhateverTheGameDoes) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioEngine* engine = AudioEngine::start();
+    ASSERT_TRUE(engine->deviceOpen());
+    // The mixer stamps a paused channel with SDL's tick count: in the very first millisecond
+    // that is 0, which it reads as not paused.
+    SDL_Delay(2);
+    engine->playBackgroundMusic("Magical Garden.mp3", true);
+    ASSERT_NE(engine->playEffect("WoodPlace1.mp3", 1, 0, 1, true), 0);
+    auto held = [] { return Mix_PausedMusic() == 1 && Mix_Paused(-1) == Mix_Playing(-1); };
+    ASSERT_FALSE(held());
+
+    engine->setSuspended(true);
+    EXPECT_TRUE(held());
+    engine->interruptionBegan();
+    engine->interruptionEnded();  // the game resumes while in the background: still silent
+    EXPECT_FALSE(engine->paused());
+    EXPECT_TRUE(held());
+    ASSERT_NE(engine->playEffect("WoodPlace1.mp3", 1, 0, 1, true), 0);
+    engine->playBackgroundMusic("Magical Garden.mp3", true);  // started again: waits too
+    EXPECT_TRUE(held());
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    engine->setSuspended(false);
+    EXPECT_FALSE(held());
+    EXPECT_EQ(Mix_Paused(-1), 0);
+
+    // Paused by the game before the background: coming back keeps it paused.
+    engine->pauseAll();
+    engine->setSuspended(true);
+    engine->setSuspended(false);
+    EXPECT_TRUE(engine->paused());
+    EXPECT_TRUE(held());
+    engine->resumeAll();
+    EXPECT_FALSE(held());
+}
+
 TEST_F(AudioEngineTest, WithoutAnyAudioDeviceTheGameRunsMutedWithOneLine) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     AudioEngine* engine = AudioEngine::start();
@@ -111,4 +155,31 @@ TEST_F(AudioEngineTest, WithoutAnyAudioDeviceTheGameRunsMutedWithOneLine) {
     EXPECT_EQ(engine->playEffect("Ding 1.mp3"), 0);
     EXPECT_EQ(engine->playingEffectCount(), 0);
     EXPECT_EQ(Console::lines().size(), 1u) << "nothing more is said";
+}
+
+// ALSA without the card it is asked for: its own complaints on standard error are silenced and
+// the console has the engine's one line. (Where SDL has no ALSA driver the line says that.)
+TEST_F(AudioEngineTest, TheSoundSystemsOwnErrorsStayOffStandardError) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    ScopedEnv device("AUDIODEV", "hw:99,0");
+    const std::filesystem::path caught = std::filesystem::temp_directory_path() /
+                                         ("qv-stderr-" + std::to_string(::getpid()) + ".txt");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    ::close(file);
+    AudioEngine* engine = AudioEngine::start();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::ifstream in(caught);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(caught);
+
+    EXPECT_FALSE(engine->deviceOpen());
+    EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+    EXPECT_EQ(Console::lines().size(), 1u);
+    EXPECT_EQ(consoleLinesContaining("no audio device"), 1);
 }

@@ -6,6 +6,7 @@
 #include "ServicesTestSupport.h"
 #include "platform/services/RemoteConfig.h"
 #include "support/LoopbackServer.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
         });
         EXPECT_FALSE(r.done) << "completions run on the main queue, never inside fetch";
         // A network answer arrives from the worker thread; a file's at the next drain.
-        for (int i = 0; i < 500 && !r.done; ++i) {
+        for (int i = 0; i < kPatiencePolls && !r.done; ++i) {
             drain();
             if (!r.done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

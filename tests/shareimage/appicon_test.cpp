@@ -35,7 +35,7 @@ TEST_F(AppIconTest, EveryMissingOrMistypedStepGivesNoIcon) {
         const auto info = Dictionary::fromJson(nlohmann::json::parse(row.info));
         const auto icon = appIconImage(*info);
         EXPECT_EQ(icon.has_value(), row.found) << row.info;
-        if (icon) EXPECT_EQ(icon->pixelAt(2, 2), 0x0AC85AFFu);
+        if (icon) { EXPECT_EQ(icon->pixelAt(2, 2), 0x0AC85AFFu); }
     }
 }
 

@@ -194,7 +194,7 @@ TEST_F(SocialTest, AKeptLoginThatIsDamagedOrNotThePlayersOwnIsRemoved) {
         EXPECT_EQ(consoleLinesContaining(c.line), 1);
         EXPECT_EQ(consoleLinesContaining("local-facebook-token"), 0);
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file))) << "removed";
-        if (c.make == Make::link) EXPECT_TRUE(std::filesystem::exists(elsewhere)) << "only the link goes";
+        if (c.make == Make::link) { EXPECT_TRUE(std::filesystem::exists(elsewhere)) << "only the link goes"; }
     }
 }
 

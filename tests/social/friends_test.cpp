@@ -135,7 +135,7 @@ TEST_F(FriendsTest, OddRepliesAndErrors) {
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(answered, c.answer ? 1 : 0);
         EXPECT_EQ(manager().myFriends() ? std::optional<size_t>(manager().myFriends()->size()) : std::nullopt, c.friendsAfter);
-        if (c.consoleLine) EXPECT_TRUE(Console::contains(c.consoleLine));
+        if (c.consoleLine) { EXPECT_TRUE(Console::contains(c.consoleLine)); }
         EXPECT_EQ(manager().isFetchingFriends(), !c.answer.has_value());
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/foundation/Http.h"
 #include "player/QVLUserData.h"
 #include "support/LoopbackServer.h"
+#include "support/Patience.h"
 #include "support/Pictures.h"
 
 namespace {
@@ -28,10 +29,10 @@ protected:
         Http::setEnabled(httpWasOn_);
         SocialTest::TearDown();
     }
-    // Drains until the condition holds, at most five seconds.
+    // Drains until the condition holds, at most kPatienceSeconds.
     template <class F>
     bool waitFor(F done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
+        for (int i = 0; i < kPatiencePolls && !done(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             MainQueue::main().drain(FrameClock::now());
         }
@@ -128,7 +129,7 @@ TEST_F(UserProfileTest, AFailedDownloadCachesNothing) {
         EXPECT_FALSE(gotImage);
         EXPECT_FALSE(profile->cachedAvatar());
         EXPECT_EQ(consoleLinesContaining("UIImage: "), c.line ? 1 : 0);
-        if (c.line) EXPECT_TRUE(Console::contains("UIImage: " + server.url("/a.png") + " " + c.line));
+        if (c.line) { EXPECT_TRUE(Console::contains("UIImage: " + server.url("/a.png") + " " + c.line)); }
     }
     // Without an address the answer is at once.
     auto none = std::make_shared<UserProfile>();

@@ -2,7 +2,8 @@
 // process and put back as it was when the run is over: the data root (the caller's folder; the
 // user defaults are read from it and written back at the end), a quiet empty console, the frame
 // clock at 0, an empty main queue, no network, a remote configuration of the given defaults, the
-// rewarded video's readiness, and the game's classes registered for scene files.
+// rewarded video's readiness, and the game's and the development scenes' classes registered for
+// scene files.
 #pragma once
 
 #include <filesystem>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameClasses.h"
+#include "dev/DevClasses.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FrameClock.h"
@@ -37,7 +38,7 @@ public:
         config_.setDefaults(remoteDefaults);
         QVLFirebaseConfig::setConfig(&config_);
         AdClientSettings::setRewardedFill(videoReady);
-        registerGameClasses();
+        registerDevClasses();
     }
     ~LaunchWorld() {
         AdClientSettings::setRewardedFill(std::nullopt);

@@ -1,6 +1,6 @@
 // Plays a headless script's steps in this process on a started application, the way the headless
 // driver does: waits and frames at the script's fixed step, touches converted from the scene's
-// coordinates, lifecycle events, device changes, reseeding, screenshots (only when a folder is
+// coordinates, lifecycle events, device and window changes, reseeding, screenshots (only when a folder is
 // given) and log lines. What a dump step does is the caller's.
 #pragma once
 
@@ -55,6 +55,7 @@ inline void playScriptSteps(Application& app, const SKScene& scene, const Headle
             DeviceProfile::current() = *DeviceProfile::parse(s.text);
             app.deviceDidChange();
             break;
+        case HeadlessStep::Kind::Window: app.resizeWindow(s.width, s.height); break;
         case HeadlessStep::Kind::Seed: Random::reseed(s.randomSeed); break;
         case HeadlessStep::Kind::Screenshot:
             if (screenshotFolder && view.render()) {

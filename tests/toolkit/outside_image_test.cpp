@@ -146,7 +146,7 @@ TEST_F(OutsideImageTest, TheGifDecoderKeepsWithinItsBudget) {
         SCOPED_TRACE(row.name);
         const auto result = GifDecoder::decode(row.bytes, row.limits, row.stop);
         EXPECT_EQ(result.failure, row.failure);
-        if (*row.message) EXPECT_EQ(result.message, row.message);
+        if (*row.message) { EXPECT_EQ(result.message, row.message); }
         EXPECT_EQ(result.animation.has_value(), row.failure == Failure::None);
         EXPECT_EQ(result.animation ? result.animation->frames.size() : 0u, row.frames);
     }

@@ -11,7 +11,10 @@
 //
 // It fails (exit 1, with the start value, the launch, the step and the last steps and console
 // lines) on:
-// - a frame that takes longer than the frame limit in wall time;
+// - a hung frame: one that takes longer than the frame limit in wall time (60 s, far above any
+//   frame of a loaded machine), or one of over five seconds that is fifty times slower than the
+//   median frame of the run so far. Wall time depends on the machine and its load, so a slow
+//   frame alone fails nothing: it is reported (below) and counted in the last line;
 // - a stuck game: on the game screen with nothing in front of it (no switch, popup, video or
 //   focus loss), the board's turn count does not move for the stuck limit of game time while
 //   the board was given taps; a lost board whose game never moves on counts too.
@@ -31,6 +34,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +54,7 @@
 #include "ScenesAndNodes/QVLMainScene.h"
 #include "ScenesAndNodes/QVLScreenServices.h"
 #include "app/GameClasses.h"
+#include "app/GameIdentity.h"
 #include "board/QVLBoard.h"
 #include "platform/app/Application.h"
 #include "platform/app/AudioEngine.h"
@@ -78,7 +83,7 @@ struct Options {
     std::uint64_t start = 1;
     std::string dataDir;
     double stuckSeconds = 40;
-    double frameLimit = 1.0;
+    double frameLimit = 60;
     std::string device;
     bool quiet = false;
     bool render = true;
@@ -120,6 +125,8 @@ private:
     void launch(double seconds);
     void frames(long n);
     void checkFrame(double wallSeconds);
+    // The frame is many times slower than the run's median one, and slow in itself.
+    bool farSlowerThanUsual(double wallSeconds);
     void act();
     void note(const std::string& text);
     [[noreturn]] void fail(const std::string& what);
@@ -159,7 +166,15 @@ private:
     int turnsSeen_ = 0;
     int gamesSeen_ = 0;
     double slowestFrame_ = 0;
+    int slowFrames_ = 0;
+    std::vector<double> frameSeconds_;  // every frame's wall time, for the median
 };
+
+// A hung frame against the run's own pace: slower than this in wall time, and this many times
+// the median frame.
+constexpr double kHangFloorSeconds = 5;
+constexpr double kHangFactor = 50;
+constexpr double kSlowFrameSeconds = 0.25;
 
 void Soak::note(const std::string& text) {
     char head[64];
@@ -354,9 +369,21 @@ void Soak::act() {
     frames(draws_.chance(0.1) ? 60 + draws_.below(300) : 1 + draws_.below(40));
 }
 
+bool Soak::farSlowerThanUsual(double wallSeconds) {
+    if (wallSeconds <= kHangFloorSeconds || frameSeconds_.size() < 2) return false;
+    std::vector<double> sorted = frameSeconds_;
+    auto middle = sorted.begin() + static_cast<long>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    return wallSeconds > kHangFactor * *middle;
+}
+
 void Soak::checkFrame(double wallSeconds) {
     if (wallSeconds > slowestFrame_) slowestFrame_ = wallSeconds;
-    if (wallSeconds > 0.25) {
+    if (wallSeconds > o_.frameLimit || farSlowerThanUsual(wallSeconds))
+        fail("a frame hung for " + std::to_string(wallSeconds) + " s");
+    frameSeconds_.push_back(wallSeconds);
+    if (wallSeconds > kSlowFrameSeconds) {
+        ++slowFrames_;
         const RenderStats& r = app_->view().lastRenderStats();
         char text[160];
         std::snprintf(text, sizeof text, "slow frame: %.3f s (%d draws, %d uploads of %ld pixels, %ld vertices)",
@@ -377,7 +404,6 @@ void Soak::checkFrame(double wallSeconds) {
             }
         }
     }
-    if (wallSeconds > o_.frameLimit) fail("a frame took " + std::to_string(wallSeconds) + " s");
 
     if (!onGameScreen() || somethingInFront()) {
         watchedBoard_ = nullptr;
@@ -481,6 +507,7 @@ int Soak::run() {
         std::fprintf(stderr, "soak: cannot make %s\n", data.c_str());
         return 2;
     }
+    AppIdentity::set(gameIdentity());
     Paths::setDataRoot(data.string());
     Console::setEchoToStdout(false);
     Http::setEnabled(false);
@@ -501,9 +528,10 @@ int Soak::run() {
                         launchIndex_, gameTime_, gamesSeen_, turnsSeen_, slowestFrame_);
         std::fflush(stdout);
     }
-    std::printf("soak: %s passed: %ld steps, %d launches, %d games, %d turns, %.0f s of game time, slowest frame %.3f s\n",
+    std::printf("soak: %s passed: %ld steps, %d launches, %d games, %d turns, %.0f s of game time, %d frames "
+                "slower than %.2f s, slowest frame %.3f s\n",
                 std::string(modeWord(o_.mode)).c_str(), step_, launchIndex_, gamesSeen_, turnsSeen_, gameTime_,
-                slowestFrame_);
+                slowFrames_, kSlowFrameSeconds, slowestFrame_);
     if (ownFolder) fs::remove_all(data, ec);
     return 0;
 }

@@ -1,43 +1,16 @@
 #include "libs_oxmira/BmFont/BitmapFontLabel.h"
 
-#include <SDL2/SDL_stdinc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/app/DeviceProfile.h"
+#include "platform/foundation/TextEncoding.h"
 #include "platform/scene/ClassRegistry.h"
 
 namespace {
 
 constexpr std::string_view kOriginalPosition = "originalPosition";
-
-// UTF-16 code units of a UTF-8 text. Malformed UTF-8 falls back to one unit per byte, so the
-// label still shows something and never fails.
-std::u16string codeUnits(std::string_view text) {
-    std::u16string out;
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        out.assign(text.begin(), text.end());
-        return out;
-    }
-    const std::string in(text);
-    char* converted = SDL_iconv_string("UTF-16LE", "UTF-8", in.c_str(), in.size() + 1);
-    if (!converted) {
-        for (char c : text) out.push_back(static_cast<unsigned char>(c));
-        return out;
-    }
-    // SDL terminates the result with four zero bytes; the input's own terminator comes first.
-    for (size_t i = 0;; i += 2) {
-        const auto lo = static_cast<unsigned char>(converted[i]);
-        const auto hi = static_cast<unsigned char>(converted[i + 1]);
-        const char16_t unit = static_cast<char16_t>(lo | hi << 8);
-        if (unit == 0) break;
-        out.push_back(unit);
-    }
-    SDL_free(converted);
-    return out;
-}
 
 CGPoint storedPosition(const SKNode& glyph) {
     if (const auto data = glyph.userDataIfAny()) {
@@ -103,7 +76,7 @@ void BitmapFontLabel::setTextJustify(BitmapFontJustify j) {
 }
 
 void BitmapFontLabel::updateLabel() {
-    const std::u16string units = codeUnits(text_);
+    const std::u16string units = utf16CodeUnits(text_);
     const double s = screenScale();
     const size_t n = units.size();
     const size_t glyphCount = n - static_cast<size_t>(std::count(units.begin(), units.end(), u'\n'));
@@ -183,7 +156,7 @@ void BitmapFontLabel::justifyText() {
     if (textJustify_ == BitmapFontJustify::left) return;
 
     // Lines close at a newline and at the end; each is moved as a whole against the widest.
-    const std::u16string units = codeUnits(text_);
+    const std::u16string units = utf16CodeUnits(text_);
     const auto& glyphs = children();
     size_t lineStart = 0, k = 0;
     auto closeLine = [&] {

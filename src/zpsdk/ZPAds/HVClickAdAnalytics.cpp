@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "OtherScripts/SaturatingMath.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Analytics.h"
@@ -62,7 +63,7 @@ std::int64_t HVClickAdAnalytics::totalClickAds() {
     }
     // No usable total yet: it starts as the sum of what the per-type counters hold.
     std::int64_t sum = 0;
-    for (HVAdType type : kAllAdTypes) sum += clickCount(type);
+    for (HVAdType type : kAllAdTypes) sum = saturatingAdd(sum, clickCount(type));
     totalClickAds_ = sum;
     store(kTotalClickAdKey, sum);
     if (isMilestone(sum)) Analytics::logEvent("user_click_ad_" + std::to_string(sum));
@@ -77,18 +78,18 @@ void HVClickAdAnalytics::setTotalClickAds(std::int64_t total) {
 void HVClickAdAnalytics::didClickAd(HVAdType type) {
     const std::int64_t total = totalClickAds();
     const std::string name(rawValue(type));
-    const std::int64_t n = clickCount(type) + 1;
+    const std::int64_t n = saturatingIncrement(clickCount(type));
     store(countKey(type), n);
     Console::line("HVClickAdAnalytics: clicked on " + name);
     if (isMilestone(n)) Analytics::logEvent("user_click_ad_" + name + "_" + std::to_string(n));
-    const std::int64_t t = total + 1;
+    const std::int64_t t = saturatingIncrement(total);
     setTotalClickAds(t);
     if (isMilestone(t)) Analytics::logEvent("user_click_ad_" + std::to_string(t));
     if (auto listener = delegate.lock()) listener->clickAdAnalyticsDidCountClick(type, n);
 }
 
 void HVClickAdAnalytics::didWatchRewarded() {
-    const std::int64_t w = watchedRewardedCount() + 1;
+    const std::int64_t w = saturatingIncrement(watchedRewardedCount());
     if (isMilestone(w)) Analytics::logEvent("user_watched_rewarded_" + std::to_string(w));
     store(kWatchedRewardedKey, w);
     if (auto listener = delegate.lock()) listener->clickAdAnalyticsDidCountWatchedRewarded(w);

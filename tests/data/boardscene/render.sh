@@ -101,7 +101,7 @@ for name, data in shots.items():
     json.dump(data, open(f"{sys.argv[2]}/{name}.json", "w"))
 PY
 for script in board_pad preview_pad preview_phone preview_tall gallery_pad mockup_phone mockup_max; do
-  QUORVEL_ASSETS="$tmp/root" "$build/quorvel" --headless --script "$here/$script.json" \
+  QUORVEL_ASSETS="$tmp/root" "$build/quorvel-dev" --headless --script "$here/$script.json" \
     --data "$tmp/data" --out "$out" > /dev/null
 done
 ls "$out"

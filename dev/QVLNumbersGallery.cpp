@@ -1,4 +1,4 @@
-#include "OtherScripts/QVLNumbersGallery.h"
+#include "dev/QVLNumbersGallery.h"
 
 #include <string>
 

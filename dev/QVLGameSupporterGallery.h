@@ -1,4 +1,4 @@
-// QVLGameSupporterGallery: the driver of the popup gallery (assets/PopupGallery.json), a debug
+// QVLGameSupporterGallery: the driver of the popup gallery (dev/assets/PopupGallery.json), a debug
 // page from which every popup kind can be opened by hand or by a headless script, over a stand-in
 // board, the way the screen stack shows them (QVLGameSupporter::showInStack), with the falling
 // leaves of the page lifted over popups that have a backdrop.

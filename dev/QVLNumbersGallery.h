@@ -1,7 +1,7 @@
-// QVLNumbersGallery: the driver of the toolkit gallery's numbers page (assets/GalleryNumbers.json).
-// It counts on the frame clock into the page's score label and a bitmap-font copy, lets the line
-// sum slots pop and pulse in turn, and lays the shared scroll view over the page's list, whose
-// rows are buttons that name the row last tapped.
+// QVLNumbersGallery: the driver of the toolkit gallery's numbers page
+// (dev/assets/GalleryNumbers.json). It counts on the frame clock into the page's score label and
+// a bitmap-font copy, lets the line sum slots pop and pulse in turn, and lays the shared scroll
+// view over the page's list, whose rows are buttons that name the row last tapped.
 //
 // Nodes it reads (found from the scene root): "//galleryScore" (a QVLScoreLabel with its
 // "mainLabel"), "//galleryBitmapAnchor", "//gallerySumsAnchor", "//galleryListArea" (a sprite whose

@@ -1,4 +1,4 @@
-#include "board/BoardPreviewScene.h"
+#include "dev/BoardPreviewScene.h"
 
 #include <nlohmann/json.hpp>
 

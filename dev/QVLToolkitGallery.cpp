@@ -1,4 +1,4 @@
-#include "ScenesAndNodes/QVLToolkitGallery.h"
+#include "dev/QVLToolkitGallery.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-// QVLToolkitGallery: the driver of the toolkit gallery (assets/ToolkitGallery.json), a page that
-// shows the scene toolkit's nodes working together: buttons with their looks, an on/off switch
-// and a group, two progress bars that run from 0.2 to 0.8 with a separator lit on the way,
+// QVLToolkitGallery: the driver of the toolkit gallery (dev/assets/ToolkitGallery.json), a page
+// that shows the scene toolkit's nodes working together: buttons with their looks, an on/off
+// switch and a group, two progress bars that run from 0.2 to 0.8 with a separator lit on the way,
 // falling leaves with a gust, and (through the numbers driver on the same page) counting numbers
 // and a scrolling list.
 //

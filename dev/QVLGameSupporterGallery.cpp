@@ -1,4 +1,4 @@
-#include "ScenesAndNodes/GameSupporter/QVLGameSupporterGallery.h"
+#include "dev/QVLGameSupporterGallery.h"
 
 #include <string>
 

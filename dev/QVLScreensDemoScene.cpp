@@ -1,4 +1,4 @@
-#include "ScenesAndNodes/QVLScreensDemoScene.h"
+#include "dev/QVLScreensDemoScene.h"
 
 #include <vector>
 
