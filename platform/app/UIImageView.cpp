@@ -9,8 +9,10 @@ namespace UIImages {
 std::optional<UIImage> named(std::string_view name) {
     const SKTexturePtr texture = SKTexture::imageNamed(name);
     if (!texture || texture->missing() || !texture->image()) return std::nullopt;
-    const TextureImage& pixels = *texture->image();
-    UIImage image(pixels.pixelWidth, pixels.pixelHeight, pixels.rgba, pixels.scale);
+    TextureImage& pixels = *texture->image();
+    const bool held = pixels.hasPixels();
+    UIImage image(pixels.pixelWidth, pixels.pixelHeight, pixels.pixels(), pixels.scale);
+    if (!held) pixels.dropPixels();  // the image keeps its own copy
     if (!image.hasBitmap()) return std::nullopt;
     return image;
 }

@@ -116,9 +116,10 @@ void premultiplyFlipped(const TextureImage& img, int border, std::vector<std::ui
     }
 }
 
-bool hasPixels(const TextureImage& img) {
+// Decodes the image again first if its CPU pixels were let go.
+bool hasPixels(TextureImage& img) {
     return img.pixelWidth > 0 && img.pixelHeight > 0 &&
-           img.rgba.size() >= static_cast<size_t>(img.pixelWidth) * img.pixelHeight * 4;
+           img.pixels().size() >= static_cast<size_t>(img.pixelWidth) * img.pixelHeight * 4;
 }
 
 // Whether every texel of the image is fully opaque; looked at once per change of its pixels.
@@ -130,6 +131,12 @@ bool isOpaque(TextureImage& img) {
         for (size_t i = 3; img.opaque && i < n; i += 4) img.opaque = img.rgba[i] == 255;
     }
     return img.opaque;
+}
+
+// Once the GPU holds the image, its CPU pixels go if its file can give them back.
+void uploaded(TextureImage& img) {
+    isOpaque(img);
+    img.dropPixels();
 }
 
 // Pages that small images share (see Renderer.h). Each page is cut into shelves (rows of one
@@ -174,7 +181,7 @@ public:
             it->second.used = frame;
             return it->second.ref;
         }
-        if (!hasPixels(img) || !fits(img)) {
+        if (!fits(img) || !hasPixels(img)) {
             if (it != places_.end()) {
                 release(it->second);
                 places_.erase(it);
@@ -205,6 +212,7 @@ public:
         stats.uploadedPixels += long(p.w + 2) * (p.h + 2);
         p.generation = img.generation;
         p.used = frame;
+        uploaded(img);
         return p.ref;
     }
 
@@ -653,6 +661,7 @@ GLuint Renderer::Impl::textureFor(TextureImage& img) {
     img.glUploadedGeneration = img.generation;
     ++stats.uploads;
     stats.uploadedPixels += long(w) * h;
+    uploaded(img);
     return img.glTexture;
 }
 

@@ -130,6 +130,16 @@ std::vector<std::string> atlasFolders() {
     return folders;
 }
 
+// Reads an SVG from memory; the SVG readers leave their stream open, so each read closes its own.
+template <class Load>
+SDL_Surface* readSvg(const std::string& bytes, Load&& load) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* surface = load(rw);
+    SDL_RWclose(rw);
+    return surface;
+}
+
 // The width and height an SVG's root element declares, in whole pixels (a plain number or one
 // in "px"); none when either is missing, fractional, in other units or not positive (the picture
 // is then rasterised at its own size to learn it).
@@ -152,6 +162,21 @@ std::optional<std::pair<int, int>> declaredSvgSize(const std::string& document) 
     return std::pair{*w, *h};
 }
 
+// The SVG rasterised at pw x ph pixels (at its own size when `natural`), as straight-alpha
+// rows; none when it does not decode to exactly that size.
+std::vector<std::uint8_t> rasteriseSvg(const std::string& path, int pw, int ph, bool natural) {
+    initImageLibrary();
+    const auto bytes = readFile(path);
+    if (!bytes) return {};
+    SDL_Surface* sized = readSvg(*bytes, [pw, ph, natural](SDL_RWops* rw) {
+        return natural ? IMG_LoadSVG_RW(rw) : IMG_LoadSizedSVG_RW(rw, pw, ph);
+    });
+    if (!sized) return {};
+    auto img = sized->w == pw && sized->h == ph ? imageFromSurface(sized, 1) : nullptr;
+    SDL_FreeSurface(sized);
+    return img ? std::move(img->rgba) : std::vector<std::uint8_t>{};
+}
+
 std::shared_ptr<TextureImage> decode(const Located& at) {
     initImageLibrary();
     if (!at.svg) {
@@ -163,20 +188,22 @@ std::shared_ptr<TextureImage> decode(const Located& at) {
     }
     const auto bytes = readFile(at.path);
     if (!bytes) return nullptr;
-    // The SVG readers leave their stream open; each read closes its own.
-    const auto readSvg = [&bytes](auto&& load) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        if (!rw) return static_cast<SDL_Surface*>(nullptr);
-        SDL_Surface* surface = load(rw);
-        SDL_RWclose(rw);
-        return surface;
-    };
+    // An SVG that declares its size in whole pixels, drawn at a whole screen scale, has a known
+    // raster size: it is rasterised when its pixels are first needed.
+    const auto declared = declaredSvgSize(*bytes);
+    if (declared && at.scale >= 1 && at.scale == std::floor(at.scale)) {
+        auto img = std::make_shared<TextureImage>();
+        img->pixelWidth = static_cast<int>(declared->first * at.scale);
+        img->pixelHeight = static_cast<int>(declared->second * at.scale);
+        img->scale = at.scale;
+        return img;
+    }
     // The picture's own size: as its root declares it, or else from a raster at that size.
     int w = 0, h = 0;
-    if (const auto declared = declaredSvgSize(*bytes); declared && at.scale != 1) {
+    if (declared && at.scale != 1) {
         w = declared->first, h = declared->second;
     } else {
-        SDL_Surface* natural = readSvg([](SDL_RWops* rw) { return IMG_LoadSVG_RW(rw); });
+        SDL_Surface* natural = readSvg(*bytes, [](SDL_RWops* rw) { return IMG_LoadSVG_RW(rw); });
         if (!natural) return nullptr;
         w = natural->w, h = natural->h;
         if (at.scale == 1 || w <= 0 || h <= 0) {
@@ -188,13 +215,29 @@ std::shared_ptr<TextureImage> decode(const Located& at) {
     }
     const int pw = std::max(1, static_cast<int>(std::lround(w * at.scale)));
     const int ph = std::max(1, static_cast<int>(std::lround(h * at.scale)));
-    SDL_Surface* sized = readSvg([pw, ph](SDL_RWops* rw) { return IMG_LoadSizedSVG_RW(rw, pw, ph); });
+    SDL_Surface* sized = readSvg(*bytes, [pw, ph](SDL_RWops* rw) { return IMG_LoadSizedSVG_RW(rw, pw, ph); });
     if (!sized) return nullptr;
     // The width in points stays the file's own; a fractional scale may leave the height a
     // fraction of a pixel off.
     auto img = imageFromSurface(sized, static_cast<double>(sized->w) / w);
     SDL_FreeSurface(sized);
     return img;
+}
+
+// How the image's pixels are had again: the same decode, at the size it first had.
+std::function<std::vector<std::uint8_t>()> reloader(const Located& at, const TextureImage& img) {
+    const int w = img.pixelWidth, h = img.pixelHeight;
+    const bool lazy = img.rgba.empty();
+    return [at, w, h, lazy]() -> std::vector<std::uint8_t> {
+        std::vector<std::uint8_t> pixels;
+        if (lazy) {
+            pixels = rasteriseSvg(at.path, w, h, at.scale == 1);
+        } else if (auto again = decode(at); again && again->pixelWidth == w && again->pixelHeight == h) {
+            pixels = std::move(again->rgba);
+        }
+        if (pixels.empty()) Console::line("SKTexture: could not decode \"" + at.path + "\" again: " + SDL_GetError());
+        return pixels;
+    };
 }
 
 SKTexturePtr missingTexture(std::string name) {
@@ -223,10 +266,30 @@ SKTexturePtr load(std::string_view name) {
         Console::line("SKTexture: could not decode \"" + at->path + "\": " + SDL_GetError());
         return missingTexture(std::string(name));
     }
+    img->reload = reloader(*at, *img);
     return std::make_shared<SKTexture>(std::move(img), CGRect{0, 0, 1, 1}, std::string(name), false);
 }
 
 }  // namespace
+
+const std::vector<std::uint8_t>& TextureImage::pixels() {
+    const size_t n = static_cast<size_t>(std::max(0, pixelWidth)) * std::max(0, pixelHeight) * 4;
+    if (rgba.size() < n && reload) {
+        std::vector<std::uint8_t> again = reload();
+        if (again.size() == n) {
+            rgba = std::move(again);
+        } else {
+            // Transparent from now on (the reload logged why).
+            rgba.assign(n, 0);
+            reload = nullptr;
+        }
+    }
+    return rgba;
+}
+
+void TextureImage::dropPixels() {
+    if (reload) std::vector<std::uint8_t>().swap(rgba);
+}
 
 TextureImage::~TextureImage() {
     if (glTexture != 0 && GlContext::owns(glContextGeneration)) {
@@ -296,7 +359,7 @@ std::uint32_t SKTexture::pixelAt(int x, int y) const {
     if (x >= w || y >= h) return 0;
     const int px = x0 + x, py = top + y;
     if (px < 0 || py < 0 || px >= W || py >= H) return 0;
-    const std::uint8_t* p = image_->rgba.data() + (static_cast<size_t>(py) * W + px) * 4;
+    const std::uint8_t* p = image_->pixels().data() + (static_cast<size_t>(py) * W + px) * 4;
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 

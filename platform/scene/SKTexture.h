@@ -1,6 +1,9 @@
-// SKTexture: an image in points. The pixels are decoded on the CPU when the texture is made (so
-// sizes and pixels are known without a GL context) and uploaded to GL on first draw. A
-// sub-texture shares its parent's image and covers a unit rectangle of it (origin bottom left).
+// SKTexture: an image in points. Its size is known when the texture is made, without a GL
+// context; its pixels are decoded on the CPU then, or, for an SVG whose root declares its size,
+// when they are first asked for (a screen rasterises only what it draws), and uploaded to GL on
+// first draw. An image read from a file lets its CPU pixels go once the renderer holds them and
+// reads the file again if they are asked for later. A sub-texture shares its parent's image and
+// covers a unit rectangle of it (origin bottom left).
 //
 // Images come from the resource folders (see Resources.h): "name" finds name.svg or name.png,
 // preferring the "@3x"/"@2x" variant that suits the screen scale; SVG is rasterised for the
@@ -9,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +29,11 @@ using SKTexturePtr = std::shared_ptr<SKTexture>;
 struct TextureImage {
     int pixelWidth = 0, pixelHeight = 0;
     double scale = 1;                  // pixels per point
-    std::vector<std::uint8_t> rgba;    // premultiplied? no: straight alpha, rows top to bottom
+    // Straight alpha, rows top to bottom; empty while `reload` can give them (see pixels()).
+    std::vector<std::uint8_t> rgba;
+    // For an image read from a file: decodes it again into pixelWidth x pixelHeight pixels
+    // (none when it cannot). Empty for images made in memory, whose rgba is all there is.
+    std::function<std::vector<std::uint8_t>()> reload;
     unsigned glTexture = 0;            // 0 until uploaded
     bool linearFilter = true;
     std::uint64_t generation = 0;      // bumps when rgba changes (labels re-rasterise)
@@ -36,6 +44,14 @@ struct TextureImage {
     // The renderer's note of whether every texel is opaque, for the rgba generation it looked at.
     std::uint64_t opaqueGeneration = ~std::uint64_t{0};
     bool opaque = false;
+
+    // The pixels, decoded again first if they were let go or never decoded; an image whose file
+    // no longer decodes logs one line and keeps transparent pixels.
+    const std::vector<std::uint8_t>& pixels();
+    bool hasPixels() const { return !rgba.empty(); }
+    // Frees the CPU pixels of an image that can reload them (the renderer calls it once they are
+    // on the GPU); an image made in memory keeps them.
+    void dropPixels();
     ~TextureImage();
 };
 

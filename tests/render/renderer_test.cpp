@@ -1,9 +1,14 @@
+#include <SDL2/SDL_image.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
 #include "RenderTestSupport.h"
 #include "platform/scene/CGPath.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/SKAction.h"
 #include "platform/scene/SKCropNode.h"
 #include "platform/scene/SKEmitterNode.h"
@@ -625,4 +630,78 @@ TEST_F(RenderTest, MissingImagesDrawNothing) {
     draw(*root, UIColor(0, 0, 1));
     EXPECT_PRED3(near, at(32, 32), kBlue, 1);
     EXPECT_EQ(renderer->drawCalls(), 0);
+}
+
+// Images read from files keep no CPU pixels once drawn and read them back when asked: an SVG that
+// declares its size is rasterised only when first drawn, a PNG at once. Drawn again by a new
+// renderer, from a page or from a texture of its own (over 1024 pixels wide), they look the same.
+// An image made in memory keeps its pixels; a file that no longer decodes draws nothing and says
+// which.
+TEST_F(RenderTest, FileImagesKeepNoPixelsOnceDrawnAndReadThemBack) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("qv-file-images-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto svg = [&](const char* name, int w) {
+        std::ofstream(dir / name) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w
+                                  << "\" height=\"6\"><rect width=\"" << w
+                                  << "\" height=\"6\" fill=\"#ff0000\"/><rect width=\"" << w / 2
+                                  << "\" height=\"3\" fill=\"#0000ff\"/></svg>";
+    };
+    svg("badge.svg", 10);
+    svg("wide.svg", 1100);
+    SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(png, nullptr);
+    SDL_FillRect(png, nullptr, SDL_MapRGBA(png->format, 0, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(png, (dir / "dot.png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(png);
+    const auto savedRoots = Resources::roots();
+    Resources::setRoots({dir.string()});
+    SKTexture::clearCache();
+
+    struct Case {
+        const char* name;
+        bool decodedAtOnce;
+        Rgba topLeft;
+    } cases[] = {{"badge", false, kBlue}, {"wide", false, kBlue}, {"dot", true, kGreen}};
+    for (const auto& c : cases) {
+        const auto t = SKTexture::imageNamed(c.name);
+        ASSERT_FALSE(t->missing()) << c.name;
+        EXPECT_EQ(t->image()->hasPixels(), c.decodedAtOnce) << c.name;
+        auto root = SKNode::make();
+        root->addChild(fullFrame(t));
+        draw(*root);
+        EXPECT_PRED3(near, at(0, 63), c.topLeft, 1) << c.name;
+        EXPECT_FALSE(t->image()->hasPixels()) << c.name << " let go once drawn";
+        renderer = std::make_unique<Renderer>();  // one that has never seen the image
+        draw(*root);
+        EXPECT_PRED3(near, at(0, 63), c.topLeft, 1) << c.name << " drawn again";
+        EXPECT_FALSE(t->image()->hasPixels()) << c.name << " let go once drawn again";
+        const std::uint32_t packed = std::uint32_t(c.topLeft.r) << 24 | std::uint32_t(c.topLeft.g) << 16 |
+                                     std::uint32_t(c.topLeft.b) << 8 | 0xFFu;
+        EXPECT_EQ(t->pixelAt(0, 0), packed) << c.name << " read back";
+    }
+    const auto made = solidTexture(4, 4, kRed);
+    auto root = SKNode::make();
+    root->addChild(fullFrame(made));
+    draw(*root);
+    EXPECT_TRUE(made->image()->hasPixels()) << "nothing to read it back from";
+
+    // The file is damaged after the image was drawn; a renderer that needs it again gets none.
+    const auto badge = SKTexture::imageNamed("badge");
+    root = SKNode::make();
+    root->addChild(fullFrame(badge));
+    renderer = std::make_unique<Renderer>();
+    draw(*root);
+    ASSERT_FALSE(badge->image()->hasPixels());
+    std::ofstream(dir / "badge.svg", std::ios::trunc) << "not a picture";
+    renderer = std::make_unique<Renderer>();
+    draw(*root);
+    EXPECT_PRED3(near, at(0, 63), kBlack, 0) << "nothing drawn";
+    EXPECT_TRUE(Console::contains("badge.svg"));
+    draw(*root);
+    EXPECT_EQ(badge->pixelAt(0, 0), 0u);
+
+    Resources::setRoots(savedRoots);
+    SKTexture::clearCache();
+    fs::remove_all(dir);
 }

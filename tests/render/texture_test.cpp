@@ -150,7 +150,7 @@ TEST_F(TextureTest, SvgRastersMatchTheRasteriserAtTheirOwnSize) {
             bool same = true;
             for (int y = 0; y < rgba->h && same; ++y)
                 same = std::memcmp(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                                   t->image()->rgba.data() + size_t(y) * rgba->w * 4, size_t(rgba->w) * 4) == 0;
+                                   t->image()->pixels().data() + size_t(y) * rgba->w * 4, size_t(rgba->w) * 4) == 0;
             EXPECT_TRUE(same) << file << " at " << scale;
             SDL_FreeSurface(rgba);
         }
