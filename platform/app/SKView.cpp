@@ -10,6 +10,7 @@
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/scene/Renderer.h"
+#include "platform/scene/SKTexture.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void SKView::presentScene(std::shared_ptr<SKScene> scene) {
         old->view_ = nullptr;
     }
     scene_ = std::move(scene);
+    sceneDecoded_ = false;
     if (!scene_) return;
     scene_->view_ = this;
     if (scene_->scaleMode() == SKSceneScaleMode::ResizeFill) scene_->setSize(bounds().size);
@@ -171,6 +173,10 @@ CGAffineTransform SKView::sceneToPixels() const {
 bool SKView::render() {
     if (!scene_ || pixelW_ <= 0 || pixelH_ <= 0) return false;
     if (!renderer_) renderer_ = std::make_unique<Renderer>();
+    if (!sceneDecoded_) {
+        sceneDecoded_ = true;
+        SKTexture::decodeShown(*scene_);
+    }
     renderer_->setShaderTime(FrameClock::now());
     drawCalls_ = 0;
     renderStats_ = RenderStats{};

@@ -167,6 +167,7 @@ private:
     size_t drawCalls_ = 0;
     RenderStats renderStats_;
     bool drawsEveryStep_ = true;
+    bool sceneDecoded_ = false;  // the presented scene's shown images were decoded together
 
     std::shared_ptr<UITouch> touch_;
     std::weak_ptr<UIView> overlayTaker_;  // the overlay that took the active touch

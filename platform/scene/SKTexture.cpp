@@ -15,9 +15,13 @@
 
 #include <pugixml.hpp>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/foundation/Console.h"
 #include "platform/scene/GlUtil.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/SKSpriteNode.h"
 
 namespace fs = std::filesystem;
 
@@ -235,7 +239,6 @@ std::function<std::vector<std::uint8_t>()> reloader(const Located& at, const Tex
         } else if (auto again = decode(at); again && again->pixelWidth == w && again->pixelHeight == h) {
             pixels = std::move(again->rgba);
         }
-        if (pixels.empty()) Console::line("SKTexture: could not decode \"" + at.path + "\" again: " + SDL_GetError());
         return pixels;
     };
 }
@@ -267,6 +270,8 @@ SKTexturePtr load(std::string_view name) {
         return missingTexture(std::string(name));
     }
     img->reload = reloader(*at, *img);
+    img->source = at->path;
+    img->decoded = !img->rgba.empty();
     return std::make_shared<SKTexture>(std::move(img), CGRect{0, 0, 1, 1}, std::string(name), false);
 }
 
@@ -279,10 +284,11 @@ const std::vector<std::uint8_t>& TextureImage::pixels() {
         if (again.size() == n) {
             rgba = std::move(again);
         } else {
-            // Transparent from now on (the reload logged why).
-            rgba.assign(n, 0);
+            Console::line("SKTexture: could not decode \"" + source + "\" again: " + SDL_GetError());
+            rgba.assign(n, 0);  // transparent from now on
             reload = nullptr;
         }
+        decoded = true;
     }
     return rgba;
 }
@@ -342,6 +348,40 @@ SKTexturePtr SKTexture::subTexture(const CGRect& r, const SKTexturePtr& in) {
 }
 
 void SKTexture::clearCache() { cache().clear(); }
+
+void SKTexture::decodeShown(const SKNode& root) {
+    std::vector<TextureImage*> images;
+    std::set<TextureImage*> seen;
+    const std::function<void(const SKNode&)> visit = [&](const SKNode& node) {
+        if (node.isHidden()) return;
+        if (const auto* sprite = dynamic_cast<const SKSpriteNode*>(&node); sprite && sprite->texture()) {
+            TextureImage* img = sprite->texture()->image().get();
+            if (img && !img->decoded && img->reload && seen.insert(img).second) images.push_back(img);
+        }
+        for (const auto& child : node.children()) visit(*child);
+    };
+    visit(root);
+    if (images.empty()) return;
+    initImageLibrary();
+    // Each worker takes the next image; the pixels go into their images once all are done (an
+    // image that did not decode is left to pixels(), which says why).
+    std::vector<std::vector<std::uint8_t>> pixels(images.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i; (i = next++) < images.size();) pixels[i] = images[i]->reload();
+    };
+    const size_t threads = std::min<size_t>({images.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    for (size_t i = 0; i < images.size(); ++i) {
+        TextureImage& img = *images[i];
+        if (pixels[i].size() != static_cast<size_t>(img.pixelWidth) * img.pixelHeight * 4) continue;
+        img.rgba = std::move(pixels[i]);
+        img.decoded = true;
+    }
+}
 
 CGSize SKTexture::size() const {
     if (!image_) return {};

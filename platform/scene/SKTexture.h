@@ -32,8 +32,11 @@ struct TextureImage {
     // Straight alpha, rows top to bottom; empty while `reload` can give them (see pixels()).
     std::vector<std::uint8_t> rgba;
     // For an image read from a file: decodes it again into pixelWidth x pixelHeight pixels
-    // (none when it cannot). Empty for images made in memory, whose rgba is all there is.
+    // (none when it cannot; safe on any thread). Empty for images made in memory, whose rgba is
+    // all there is. `source` names the file.
     std::function<std::vector<std::uint8_t>()> reload;
+    std::string source;
+    bool decoded = false;  // its pixels were there at some time
     unsigned glTexture = 0;            // 0 until uploaded
     bool linearFilter = true;
     std::uint64_t generation = 0;      // bumps when rgba changes (labels re-rasterise)
@@ -62,6 +65,10 @@ public:
     static SKTexturePtr fromSurface(SDL_Surface* surface, double scale = 1);  // copies
     static SKTexturePtr subTexture(const CGRect& unitRect, const SKTexturePtr& in);
     static void clearCache();
+    // Decodes, on several threads at once, the pixels of the images that the sprites of the tree
+    // outside hidden subtrees show and that were never decoded: a scene's first frame waits for
+    // them together instead of one after the other.
+    static void decodeShown(const class SKNode& root);
     // Pixels per point of the screen: picks the "@2x"/"@3x" variants and the SVG raster size.
     // Process-wide; the app sets it from the device profile before loading images.
     static void setScreenScale(double pixelsPerPoint);

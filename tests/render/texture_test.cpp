@@ -55,10 +55,11 @@ protected:
         fs::remove_all(dir_);
     }
 
+    fs::path dir_;
+
 private:
     std::vector<std::string> savedRoots_;
     double savedScale_ = 1;
-    fs::path dir_;
 };
 
 }  // namespace
@@ -207,4 +208,40 @@ TEST_F(TextureTest, MissingImagesSayItOnceAndDrawNothing) {
     EXPECT_TRUE(Console::contains("nowhere"));
     // Names that would leave the resource folders are not looked up at all.
     EXPECT_TRUE(SKTexture::imageNamed("../dot")->missing());
+}
+
+// The images a tree shows are decoded together before its first frame; those under hidden
+// nodes wait until they are drawn, and an image that no longer decodes is left to the draw,
+// which says so.
+TEST_F(TextureTest, ShownImagesAreDecodedTogether) {
+    for (const char* name : {"shown", "hidden", "broken"}) {
+        std::ofstream(dir_ / (std::string(name) + ".svg"))
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="2"><rect width="4" height="2" fill="#00ff00"/></svg>)";
+    }
+    const auto shown = SKTexture::imageNamed("shown");
+    const auto hidden = SKTexture::imageNamed("hidden");
+    const auto broken = SKTexture::imageNamed("broken");
+    for (const auto& t : {shown, hidden, broken}) ASSERT_FALSE(t->image()->hasPixels()) << "decoded when first needed";
+    std::ofstream(dir_ / "broken.svg", std::ios::trunc) << "<svg";
+
+    auto root = SKNode::make();
+    auto group = SKNode::make();
+    root->addChild(group);
+    group->addChild(SKSpriteNode::withTexture(shown));
+    group->addChild(SKSpriteNode::withTexture(SKTexture::subTexture({0, 0, 0.5, 1}, shown)));
+    group->addChild(SKSpriteNode::withTexture(broken));
+    auto veiled = SKNode::make();
+    veiled->setHidden(true);
+    veiled->addChild(SKSpriteNode::withTexture(hidden));
+    root->addChild(veiled);
+    SKTexture::decodeShown(*root);
+
+    EXPECT_TRUE(shown->image()->hasPixels());
+    EXPECT_EQ(shown->pixelAt(3, 1), 0x00FF00FFu);
+    EXPECT_FALSE(hidden->image()->hasPixels());
+    EXPECT_FALSE(broken->image()->hasPixels());
+    EXPECT_TRUE(Console::lines().empty());
+    EXPECT_EQ(broken->pixelAt(0, 0), 0u);
+    EXPECT_TRUE(Console::contains("broken.svg"));
+    EXPECT_EQ(hidden->pixelAt(0, 0), 0x00FF00FFu) << "decoded when asked for";
 }
