@@ -292,6 +292,16 @@ private:
                     out.y = page.shelves.back().y, out.slotWidth = w;
                     return true;
                 }
+                // A full page still takes the image on any taller shelf with room, before another
+                // page (16 MiB) is made for it.
+                for (size_t si = 0; si < page.shelves.size(); ++si) {
+                    Shelf& shelf = page.shelves[si];
+                    int x = 0;
+                    if (shelf.height >= height && takeFromShelf(shelf, w, x)) {
+                        out.page = int(pi), out.shelf = int(si), out.x = x, out.y = shelf.y, out.slotWidth = w;
+                        return true;
+                    }
+                }
             }
             if (pass == 1 || int(pages_.size()) >= kMaxPages) return false;
             Page page;

@@ -705,3 +705,23 @@ TEST_F(RenderTest, FileImagesKeepNoPixelsOnceDrawnAndReadThemBack) {
     SKTexture::clearCache();
     fs::remove_all(dir);
 }
+
+// A page too full for another shelf still takes an image on a taller shelf with room, rather than
+// a second page: four images of 1000 x 1000 pixels leave 32 rows and 44 columns, and a 40 x 100
+// one goes beside the first two.
+TEST_F(RenderTest, AFullPageTakesASmallImageOnATallerShelf) {
+    auto root = SKNode::make();
+    std::vector<SKTexturePtr> textures;
+    for (int i = 0; i < 4; ++i) textures.push_back(solidTexture(1000, 1000, kRed));
+    textures.push_back(solidTexture(40, 100, kGreen));
+    for (size_t i = 0; i < textures.size(); ++i) {
+        auto s = SKSpriteNode::withTexture(textures[i], UIColor::white(), {10, 10});
+        s->setPosition({double(6 + 12 * i), 32});
+        root->addChild(s);
+    }
+    draw(*root);
+    EXPECT_EQ(renderer->texturePages(), 1);
+    EXPECT_EQ(renderer->drawCalls(), 1);
+    EXPECT_PRED3(near, at(6, 32), kRed, 1);
+    EXPECT_PRED3(near, at(6 + 12 * 4, 32), kGreen, 1);
+}
