@@ -203,8 +203,9 @@ TEST_F(RenderTest, CropsInTurnAndEmptyCrops) {
 
 // A crop whose mask is one solid upright rectangle clips with the scissor box, to the pixels the
 // stencil would give it: the same mask drawn as two quads (which the stencil takes) shows the
-// same frame, at fractional places, partly outside the frame, flipped, and with edges on a row
-// of pixel centres (left to the stencil).
+// same frame, at fractional places, partly outside the frame, flipped, turned by a quarter or a
+// half (whose sine or cosine is not quite zero), and with edges on a row of pixel centres (left
+// to the stencil) or turned by less.
 TEST_F(RenderTest, RectangleMasksClipAsTheStencilDoes) {
     const SKTexturePtr gradient = paintedTexture(64, 64, [](int x, int y) { return Rgba{4 * x, 4 * y, 128, 255}; });
     struct Case {
@@ -212,7 +213,12 @@ TEST_F(RenderTest, RectangleMasksClipAsTheStencilDoes) {
         CGRect mask;
         double xScale = 1;
         bool scissored = true;
+        double turn = 0;
     } cases[] = {
+        {"a quarter turn", {40.3, 7.7, 20.1, 30.6}, 1, true, M_PI / 2},
+        {"a half turn", {50.6, 45.2, 30.2, 21.9}, 1, true, M_PI},
+        {"three quarters, flipped", {20.3, 50.1, 33.1, 10.4}, -1, true, 3 * M_PI / 2},
+        {"a slight turn", {10.3, 7.7, 20.1, 30.6}, 1, false, 0.01},
         {"fractional", {10.3, 7.7, 20.1, 30.6}},
         {"just off the centres", {4.47, 12.53, 30.0, 10.0}},
         {"partly outside", {-5.2, 40.4, 40, 40}},
@@ -232,6 +238,7 @@ TEST_F(RenderTest, RectangleMasksClipAsTheStencilDoes) {
             mask->setPosition(c.mask.origin);
             mask->setXScale(c.xScale);
             if (c.xScale < 0) mask->setX(c.mask.origin.x + c.mask.size.width);
+            mask->setZRotation(c.turn);
             if (twoQuads) {
                 auto copy = SKSpriteNode::withColor(UIColor::black(), c.mask.size);
                 copy->setAnchorPoint({0, 0});
@@ -247,6 +254,80 @@ TEST_F(RenderTest, RectangleMasksClipAsTheStencilDoes) {
         EXPECT_EQ(frames[0], frames[1]) << c.what;
         if (c.scissored) {
             EXPECT_LT(calls[0], calls[1]) << c.what << ": no mask drawn";
+        } else {
+            EXPECT_EQ(calls[0], calls[1]) << c.what;
+        }
+    }
+}
+
+// A crop whose mask is one textured upright quad (or one turned by a quarter) is clipped in the
+// fragment shader, to the pixels the stencil gives: the same mask drawn as two quads (which the
+// stencil takes) shows the same frame, for a mask with soft edges, magnified, shrunk and
+// flipped, turned, half transparent, partly outside the frame, in a page or a texture of its
+// own. No mask is drawn, and sprites before and after the crop that share nothing with it join.
+// Slight turns, edges on a row of pixel centres and content with its own shader take the stencil.
+TEST_F(RenderTest, ImageMasksClipAsTheStencilDoes) {
+    const SKTexturePtr gradient = paintedTexture(64, 64, [](int x, int y) { return Rgba{4 * x, 4 * y, 128, 255}; });
+    const auto disc = [](bool paged) {
+        auto t = paintedTexture(16, 16, [](int x, int y) {
+            const double d = std::hypot(x + 0.5 - 8, y + 0.5 - 8);
+            return Rgba{0, 0, 0, int(std::clamp((8 - d) * 64, 0.0, 255.0))};
+        });
+        t->image()->linearFilter = paged;
+        return t;
+    };
+    const SKTexturePtr paged = disc(true), own = disc(false);
+    const SKTexturePtr dot = solidTexture(2, 2, kWhite);
+    auto shader = std::make_shared<SKShader>("void main() { gl_FragColor = texture2D(u_texture, v_tex_coord); }");
+    struct Case {
+        const char* what;
+        CGPoint at;
+        double xScale, yScale, turn = 0, alpha = 1;
+        bool imageMasked = true, ownTexture = false, customShader = false;
+    } cases[] = {
+        {"magnified", {30.3, 29.8}, 2.63, 2.63},
+        {"shrunk and flipped", {25.2, 35.7}, -0.71, 1.37},
+        {"a quarter turn", {33.1, 28.4}, 2.2, 1.6, M_PI / 2},
+        {"half transparent", {31.6, 30.1}, 2.9, 2.4, 0, 0.31},
+        {"partly outside", {58.4, 60.1}, 2.1, 2.1},
+        {"a texture of its own", {30.3, 29.8}, 2.63, 2.2, 0, 1, true, true},
+        {"a slight turn", {30.3, 29.8}, 2.63, 2.63, 0.02, 1, false},
+        {"edges on pixel centres", {32.5, 32.5}, 2, 2, 0, 1, false},
+        {"content with its own shader", {30.3, 29.8}, 2.63, 2.63, 0, 1, false, false, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> frames[2];
+        int calls[2] = {0, 0};
+        for (int twoQuads = 0; twoQuads < 2; ++twoQuads) {
+            auto root = SKNode::make();
+            const auto corner = [&](double y) {
+                auto s = SKSpriteNode::withTexture(dot, UIColor::white(), {4, 4});
+                s->setPosition({3, y});
+                root->addChild(s);
+            };
+            corner(3);
+            auto crop = SKNode::make<SKCropNode>();
+            auto mask = SKSpriteNode::withTexture(c.ownTexture ? own : paged);
+            mask->setPosition(c.at);
+            mask->setXScale(c.xScale);
+            mask->setYScale(c.yScale);
+            mask->setZRotation(c.turn);
+            mask->setAlpha(c.alpha);
+            if (twoQuads) mask->addChild(SKSpriteNode::withTexture(c.ownTexture ? own : paged));
+            crop->setMaskNode(mask);
+            auto content = fullFrame(gradient);
+            if (c.customShader) content->setShader(shader);
+            crop->addChild(content);
+            root->addChild(crop);
+            corner(61);
+            draw(*root);
+            frames[twoQuads] = pixels;
+            calls[twoQuads] = renderer->drawCalls();
+        }
+        EXPECT_EQ(frames[0], frames[1]) << c.what;
+        if (c.imageMasked) {
+            EXPECT_EQ(calls[0], 2) << c.what << ": the corners and the content, no mask";
+            EXPECT_EQ(calls[1], 4) << c.what;
         } else {
             EXPECT_EQ(calls[0], calls[1]) << c.what;
         }
