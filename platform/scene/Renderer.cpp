@@ -1178,19 +1178,6 @@ void Renderer::Impl::beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot
     }
     settle();
     CropFrame f{setUp, maskBegin, commands.size(), 0, level + 1, vertexBegin, false, false, -1, clipOn, clip, {}};
-    ImageMask image;
-    if (maskImage(maskBegin, vertexBegin, crop, image)) {
-        commands.resize(setUp);
-        vertices.resize(vertexBegin);
-        f.imageMask = true;
-        f.level = level;
-        f.outerMask = activeMask;
-        imageMasks.push_back(image);
-        activeMask = int(imageMasks.size()) - 1;
-        f.contentBegin = commands.size();
-        crops.push_back(f);
-        return;
-    }
     PixelRect box;
     if (maskRectangle(vertexBegin, box)) {
         // A rectangle clips with the scissor box: no stencil, no mask drawn.
@@ -1202,6 +1189,19 @@ void Renderer::Impl::beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot
         clipOn = true;
         f.bounds = clip;
         scissor(true, clip);
+        f.contentBegin = commands.size();
+        crops.push_back(f);
+        return;
+    }
+    ImageMask image;
+    if (maskImage(maskBegin, vertexBegin, crop, image)) {
+        commands.resize(setUp);
+        vertices.resize(vertexBegin);
+        f.imageMask = true;
+        f.level = level;
+        f.outerMask = activeMask;
+        imageMasks.push_back(image);
+        activeMask = int(imageMasks.size()) - 1;
         f.contentBegin = commands.size();
         crops.push_back(f);
         return;

@@ -332,6 +332,32 @@ TEST_F(RenderTest, ImageMasksClipAsTheStencilDoes) {
             EXPECT_EQ(calls[0], calls[1]) << c.what;
         }
     }
+
+    // Inside the crop of a rectangle (the scissor box) the mask image still clips by itself.
+    std::vector<std::uint8_t> frames[2];
+    int calls[2] = {0, 0};
+    for (int twoQuads = 0; twoQuads < 2; ++twoQuads) {
+        auto root = SKNode::make();
+        auto outer = SKNode::make<SKCropNode>();
+        auto box = SKSpriteNode::withColor(UIColor::black(), {30.3, 40.2});
+        box->setPosition({20.2, 31.1});
+        outer->setMaskNode(box);
+        auto inner = SKNode::make<SKCropNode>();
+        auto mask = SKSpriteNode::withTexture(paged);
+        mask->setPosition({30.3, 29.8});
+        mask->setScale(2.63);
+        if (twoQuads) mask->addChild(SKSpriteNode::withTexture(paged));
+        inner->setMaskNode(mask);
+        inner->addChild(fullFrame(gradient));
+        outer->addChild(inner);
+        root->addChild(outer);
+        draw(*root);
+        frames[twoQuads] = pixels;
+        calls[twoQuads] = renderer->drawCalls();
+    }
+    EXPECT_EQ(frames[0], frames[1]) << "a mask image inside a rectangle's crop";
+    EXPECT_EQ(calls[0], 1) << "the content alone";
+    EXPECT_EQ(calls[1], 2) << "the mask and the content";
 }
 
 // Stencil crops one after another over one place each clip by their own mask alone, in a frame
