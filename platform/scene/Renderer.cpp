@@ -154,6 +154,9 @@ public:
     static constexpr int kMaxPages = 4;
     static constexpr int kLargestSide = 1024;  // pixels; larger images keep their own texture
     static constexpr std::uint64_t kIdleFrames = 600;
+    // A page with no room gives up the places of images not drawn for this long before an image
+    // goes to another page: the images of one screen then stay together, and batch.
+    static constexpr std::uint64_t kCrowdedIdleFrames = 60;
 
     TexturePages() = default;
     TexturePages(const TexturePages&) = delete;
@@ -202,7 +205,7 @@ public:
         }
         if (it == places_.end()) {
             Place p;
-            if (!allocate(img.pixelWidth + 2, img.pixelHeight + 2, p)) return std::nullopt;
+            if (!allocate(img.pixelWidth + 2, img.pixelHeight + 2, frame, p)) return std::nullopt;
             p.image = image;
             p.w = img.pixelWidth;
             p.h = img.pixelHeight;
@@ -276,41 +279,116 @@ private:
         return true;
     }
 
-    bool allocate(int w, int h, Place& out) {
+    // A place in the first page with room, the pages' idle places given up first, else in a new
+    // page.
+    bool allocate(int w, int h, std::uint64_t frame, Place& out) {
+        for (size_t pi = 0; pi < pages_.size(); ++pi) {
+            if (allocateIn(pi, w, h, out)) return true;
+            if (evictIdle(pi, frame) && allocateIn(pi, w, h, out)) return true;
+        }
+        if (int(pages_.size()) >= kMaxPages) return false;
+        Page page;
+        glGenTextures(1, &page.texture);
+        glBindTexture(GL_TEXTURE_2D, page.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        pages_.push_back(page);
+        return allocateIn(pages_.size() - 1, w, h, out);
+    }
+
+    // In one page: a shelf of a close height, a new shelf (empty shelves that touch merged
+    // first when there is no room above), an empty shelf cut to the height, then any shelf tall
+    // enough.
+    bool allocateIn(size_t pi, int w, int h, Place& out) {
+        Page& page = pages_[pi];
         const int height = shelfHeightFor(h);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (size_t pi = 0; pi < pages_.size(); ++pi) {
-                Page& page = pages_[pi];
-                // A shelf of a close height first, then a new shelf.
-                for (size_t si = 0; si < page.shelves.size(); ++si) {
-                    Shelf& shelf = page.shelves[si];
-                    if (shelf.height < height || shelf.height > height + height / 4 + 8) continue;
-                    int x = 0;
-                    if (takeFromShelf(shelf, w, x)) {
-                        out.page = int(pi), out.shelf = int(si), out.x = x, out.y = shelf.y, out.slotWidth = w;
-                        return true;
-                    }
-                }
-                if (page.top + height <= kPageSize) {
-                    page.shelves.push_back(Shelf{page.top, height, w, {}});
-                    page.top += height;
-                    out.page = int(pi), out.shelf = int(page.shelves.size() - 1), out.x = 0,
-                    out.y = page.shelves.back().y, out.slotWidth = w;
-                    return true;
-                }
+        const auto take = [&](size_t si, int x) {
+            out.page = int(pi), out.shelf = int(si), out.x = x, out.y = page.shelves[si].y, out.slotWidth = w;
+            return true;
+        };
+        for (size_t si = 0; si < page.shelves.size(); ++si) {
+            Shelf& shelf = page.shelves[si];
+            if (shelf.height < height || shelf.height > height + height / 4 + 8) continue;
+            if (int x = 0; takeFromShelf(shelf, w, x)) return take(si, x);
+        }
+        if (page.top + height > kPageSize) mergeEmptyShelves(page);
+        if (page.top + height <= kPageSize) {
+            const size_t si = addShelf(page, Shelf{page.top, height, w, {}});
+            page.top += height;
+            return take(si, 0);
+        }
+        for (size_t si = 0; si < page.shelves.size(); ++si) {
+            Shelf& shelf = page.shelves[si];
+            if (!isEmpty(shelf) || shelf.height < height) continue;
+            if (shelf.height - height >= 8) {
+                const Shelf rest{shelf.y + height, shelf.height - height, 0, {}};
+                shelf.height = height;
+                addShelf(page, rest);
             }
-            if (pass == 1 || int(pages_.size()) >= kMaxPages) return false;
-            Page page;
-            glGenTextures(1, &page.texture);
-            glBindTexture(GL_TEXTURE_2D, page.texture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            pages_.push_back(page);
+            page.shelves[si].end = w;
+            return take(si, 0);
+        }
+        for (size_t si = 0; si < page.shelves.size(); ++si) {
+            Shelf& shelf = page.shelves[si];
+            if (shelf.height < height) continue;
+            if (int x = 0; takeFromShelf(shelf, w, x)) return take(si, x);
         }
         return false;
+    }
+
+    // A shelf in the slot of a merged one (no place refers to it), else a new slot.
+    static size_t addShelf(Page& page, const Shelf& shelf) {
+        for (size_t si = 0; si < page.shelves.size(); ++si) {
+            if (page.shelves[si].height == 0) {
+                page.shelves[si] = shelf;
+                return si;
+            }
+        }
+        page.shelves.push_back(shelf);
+        return page.shelves.size() - 1;
+    }
+
+    static bool isEmpty(const Shelf& s) { return s.end == 0 && s.freed.empty() && s.height > 0; }
+
+    // Empty shelves that touch become one; one that ends at the top gives its rows back.
+    // Shelves keep their index (places refer to it): a merged one is left with no height.
+    static void mergeEmptyShelves(Page& page) {
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (Shelf& a : page.shelves) {
+                if (!isEmpty(a)) continue;
+                if (a.y + a.height == page.top) {
+                    page.top = a.y;
+                    a.height = 0;
+                    merged = true;
+                    continue;
+                }
+                for (Shelf& b : page.shelves) {
+                    if (&b == &a || !isEmpty(b) || b.y != a.y + a.height) continue;
+                    a.height += b.height;
+                    b.height = 0;
+                    merged = true;
+                }
+            }
+        }
+    }
+
+    // Gives back the places in the page of images that are gone or were not drawn lately.
+    bool evictIdle(size_t pi, std::uint64_t frame) {
+        bool any = false;
+        for (auto it = places_.begin(); it != places_.end();) {
+            if (it->second.page == int(pi) && (it->second.image.expired() || frame - it->second.used > kCrowdedIdleFrames)) {
+                release(it->second);
+                it = places_.erase(it);
+                any = true;
+            } else {
+                ++it;
+            }
+        }
+        return any;
     }
 
     void release(const Place& p) {

@@ -468,6 +468,54 @@ TEST_F(RenderTest, QuadsOfOneKeyAreOneDrawCallWhereTheOrderAllows) {
     }
 }
 
+// A page with no room left gives up the places of images not drawn for a second before another
+// page is opened, so the images of the next screen share one page again, whatever their shapes
+// (shelves of other heights are cut or joined for them). The images that were given up come
+// back whole when drawn again.
+TEST_F(RenderTest, AFullPageMakesRoomFromImagesNotDrawnLately) {
+    const auto screen = [](int count, int w, int h, Rgba colour) {
+        std::vector<SKTexturePtr> images;
+        for (int i = 0; i < count; ++i) {
+            images.push_back(solidTexture(w, h, colour));
+            images.back()->image()->linearFilter = true;
+        }
+        return images;
+    };
+    const auto show = [&](const std::vector<SKTexturePtr>& images) {
+        auto root = SKNode::make();
+        for (size_t i = 0; i < images.size(); ++i) {
+            auto s = SKSpriteNode::withTexture(images[i], UIColor::white(), {4, 4});
+            s->setPosition({double(3 + 5 * i), 32});
+            root->addChild(s);
+        }
+        draw(*root);
+    };
+    struct Case {
+        const char* what;
+        int count, w, h;
+    } cases[] = {
+        {"as many of the same size", 4, 1000, 1000},
+        {"lower ones", 8, 1000, 480},
+        {"taller ones", 2, 1000, 1020},
+        {"narrow ones", 12, 320, 600},
+    };
+    for (const auto& c : cases) {
+        renderer = std::make_unique<Renderer>();
+        const auto first = screen(4, 1000, 1000, kRed);  // fills the first page
+        show(first);
+        ASSERT_EQ(renderer->texturePages(), 1) << c.what;
+        for (int i = 0; i < 61; ++i) draw(*SKNode::make());
+        const auto next = screen(c.count, c.w, c.h, kGreen);
+        show(next);
+        EXPECT_EQ(renderer->texturePages(), 1) << c.what;
+        EXPECT_EQ(renderer->drawCalls(), 1) << c.what;
+        EXPECT_PRED3(near, at(3, 32), kGreen, 0) << c.what;
+        show(first);
+        EXPECT_PRED3(near, at(3, 32), kRed, 0) << c.what << ": the first screen again";
+        EXPECT_PRED3(near, at(18, 32), kRed, 0) << c.what << ": the first screen again";
+    }
+}
+
 // Images in a page filter at their edges as a texture of their own does (clamped to the edge),
 // with nothing of their neighbours bleeding in, whatever came and went in the page before.
 TEST_F(RenderTest, PagedImagesKeepTheirEdges) {
