@@ -52,6 +52,9 @@ struct ImageMask {
 // Framebuffer pixels, y down from the top left.
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
+    friend bool sameBox(const PixelRect& a, const PixelRect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    }
     bool empty() const { return w <= 0 || h <= 0; }
     PixelRect intersect(const PixelRect& o) const {
         const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
@@ -80,6 +83,8 @@ struct Command {
     GLuint texture = 0;
     SKBlendMode blend = SKBlendMode::Alpha;
     int mask = -1;  // the masked tint's image mask (Renderer::Impl::imageMasks)
+    bool clipped = false;  // the scissor box it is drawn in (set while building)
+    PixelRect clipBox;
     GLint first = 0;
     GLsizei count = 0;
     int moreSegments = -1, lastSegment = -1;  // vertex runs after the first (Renderer::Impl::segments)
@@ -822,6 +827,8 @@ Vertex* Renderer::Impl::reserve(const Paint& p, size_t count) {
     c.texture = p.texture.texture;
     c.blend = blend;
     c.mask = maskIndex;
+    c.clipped = clipOn;
+    if (clipOn) c.clipBox = clip;
     c.first = first;
     c.count = static_cast<GLsizei>(count);
     commands.push_back(c);
@@ -859,8 +866,14 @@ void Renderer::Impl::settle() {
     const size_t stop = at > kLookBack ? at - kLookBack : 0;
     for (size_t k = at; k-- > stop;) {
         Command& e = commands[k];
-        if (e.stencil) return;
-        if (e.program == c.program && e.texture == c.texture && e.blend == c.blend && e.mask == c.mask) {
+        // Scissor boxes that come and go, and clears of nothing, leave the order of the draws
+        // around them free: a draw may join one made in the same box.
+        if (e.stencil) {
+            if (e.op == StencilOp::Scissor || (e.op == StencilOp::Clear && e.rect.empty())) continue;
+            return;
+        }
+        if (e.program == c.program && e.texture == c.texture && e.blend == c.blend && e.mask == c.mask &&
+            e.clipped == c.clipped && (!c.clipped || sameBox(e.clipBox, c.clipBox))) {
             const int seg = int(segments.size());
             segments.push_back({c.first, c.count, -1});
             if (e.lastSegment < 0) e.moreSegments = seg;

@@ -516,6 +516,36 @@ TEST_F(RenderTest, AFullPageMakesRoomFromImagesNotDrawnLately) {
     }
 }
 
+// A draw joins an earlier one of its key across a rectangle's crop (a scissor box that comes and
+// goes) when both are drawn in the same box, and never one drawn in another box: the sprite in
+// the crop stays clipped, those around it are not.
+TEST_F(RenderTest, DrawsJoinAcrossACropInTheSameScissorBox) {
+    const SKTexturePtr red = solidTexture(2, 2, kRed), green = solidTexture(2, 2, kGreen);
+    for (bool sameInside : {false, true}) {
+        auto root = SKNode::make();
+        const auto sprite = [](SKTexturePtr t, CGPoint at, CGSize size) {
+            auto s = SKSpriteNode::withTexture(std::move(t), UIColor::white(), size);
+            s->setPosition(at);
+            return s;
+        };
+        root->addChild(sprite(red, {8, 8}, {8, 8}));
+        auto crop = SKNode::make<SKCropNode>();
+        auto box = SKSpriteNode::withColor(UIColor::black(), {20.2, 20.2});
+        box->setPosition({32.3, 32.3});
+        crop->setMaskNode(box);
+        crop->addChild(sprite(sameInside ? red : green, {32, 32}, {40, 40}));  // wider than the box
+        root->addChild(crop);
+        root->addChild(sprite(red, {56, 56}, {8, 8}));
+        draw(*root);
+        EXPECT_EQ(renderer->drawCalls(), 2) << "the sprites around the crop are one draw: " << sameInside;
+        EXPECT_PRED3(near, at(8, 8), kRed, 0);
+        EXPECT_PRED3(near, at(56, 56), kRed, 0);
+        EXPECT_PRED3(near, at(32, 32), sameInside ? kRed : kGreen, 0);
+        EXPECT_PRED3(near, at(16, 32), kBlack, 0) << "the crop's sprite is clipped: " << sameInside;
+        EXPECT_PRED3(near, at(32, 46), kBlack, 0) << "the crop's sprite is clipped: " << sameInside;
+    }
+}
+
 // Images in a page filter at their edges as a texture of their own does (clamped to the edge),
 // with nothing of their neighbours bleeding in, whatever came and went in the page before.
 TEST_F(RenderTest, PagedImagesKeepTheirEdges) {
