@@ -214,20 +214,31 @@ public:
             p.image = image;
             p.w = img.pixelWidth;
             p.h = img.pixelHeight;
-            const double size = kPageSize;
-            p.ref = TexRef{pages_[size_t(p.page)].texture, (p.x + 1) / size, (p.y + 1) / size, p.w / size, p.h / size};
+            p.ref = refOf(p);
             it = places_.emplace(&img, p).first;
         }
         Place& p = it->second;
-        premultiplyFlipped(img, 1, scratch);
-        glBindTexture(GL_TEXTURE_2D, p.ref.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.w + 2, p.h + 2, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
-        ++stats.uploads;
-        stats.uploadedPixels += long(p.w + 2) * (p.h + 2);
-        p.generation = img.generation;
+        upload(p, img, scratch, stats);
         p.used = frame;
         return p.ref;
+    }
+
+    // Images drawn lately from later pages move into the first page where it has room for
+    // them, so they batch with the rest again (from the next frame on: this frame's draws keep
+    // their old places, whose texels stay until the place is taken again).
+    void gather(std::vector<std::uint8_t>& scratch, RenderStats& stats) {
+        if (pages_.size() < 2) return;
+        for (auto& [key, p] : places_) {
+            if (p.page == 0) continue;
+            const auto image = p.image.lock();
+            if (!image || image->generation != p.generation || !hasPixels(*image)) continue;
+            Place moved = p;
+            if (!allocateIn(0, p.w + 2, p.h + 2, moved)) continue;
+            release(p);
+            p.page = moved.page, p.shelf = moved.shelf, p.x = moved.x, p.y = moved.y, p.slotWidth = moved.slotWidth;
+            p.ref = refOf(p);
+            upload(p, *image, scratch, stats);
+        }
     }
 
     // Gives back the places of images that are gone or idle.
@@ -267,6 +278,21 @@ private:
     };
 
     static int shelfHeightFor(int h) { return (h + 7) / 8 * 8; }
+
+    TexRef refOf(const Place& p) const {
+        const double size = kPageSize;
+        return TexRef{pages_[size_t(p.page)].texture, (p.x + 1) / size, (p.y + 1) / size, p.w / size, p.h / size};
+    }
+
+    static void upload(Place& p, const TextureImage& img, std::vector<std::uint8_t>& scratch, RenderStats& stats) {
+        premultiplyFlipped(img, 1, scratch);
+        glBindTexture(GL_TEXTURE_2D, p.ref.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.w + 2, p.h + 2, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+        ++stats.uploads;
+        stats.uploadedPixels += long(p.w + 2) * (p.h + 2);
+        p.generation = img.generation;
+    }
 
     bool takeFromShelf(Shelf& shelf, int w, int& x) {
         for (size_t i = 0; i < shelf.freed.size(); ++i) {
@@ -1395,6 +1421,7 @@ void Renderer::Impl::build(SKNode& root) {
             else ++it;
         }
         pages.sweep(frame);
+        pages.gather(scratch, stats);
     }
 }
 

@@ -516,6 +516,36 @@ TEST_F(RenderTest, AFullPageMakesRoomFromImagesNotDrawnLately) {
     }
 }
 
+// An image that went to a later page while the first was full moves into the first page once
+// that has room again, and batches with the images there.
+TEST_F(RenderTest, ImagesOfLaterPagesMoveIntoTheFirstOnceItHasRoom) {
+    const auto image = [](int side, Rgba colour) {
+        auto t = solidTexture(side, side, colour);
+        t->image()->linearFilter = true;
+        return t;
+    };
+    const auto show = [&](const std::vector<SKTexturePtr>& images) {
+        auto root = SKNode::make();
+        for (const auto& t : images) {
+            auto s = SKSpriteNode::withTexture(t, UIColor::white(), {8, 8});
+            s->setPosition({32, 32});
+            root->addChild(s);
+        }
+        draw(*root);
+    };
+    std::vector<SKTexturePtr> full;
+    for (int i = 0; i < 4; ++i) full.push_back(image(1022, kRed));  // the first page's whole room
+    const SKTexturePtr late = image(8, kGreen), small = image(8, kBlue);
+    full.push_back(late);
+    show(full);
+    ASSERT_EQ(renderer->texturePages(), 2);
+    full.clear();  // the big images are gone: their room comes back
+    for (int i = 0; i < 240; ++i) show({late});
+    show({small, late, small});
+    EXPECT_EQ(renderer->drawCalls(), 1) << "the late image shares the first page";
+    EXPECT_PRED3(near, at(32, 32), kBlue, 0);
+}
+
 // A draw joins an earlier one of its key across a rectangle's crop (a scissor box that comes and
 // goes) when both are drawn in the same box, and never one drawn in another box: the sprite in
 // the crop stays clipped, those around it are not.
