@@ -34,11 +34,27 @@ static_assert(sizeof(Vertex) == 24);
 struct Program {
     GLuint id = 0;
     GLint viewport = -1, texture = -1, time = -1;
+    // The masked tint's (Shaders::kMaskedTint)
+    GLint mask = -1, maskS = -1, maskT = -1, maskRect = -1, maskAlpha = -1, target = -1;
+};
+
+// A crop's mask image as the masked tint program takes it: the texture, framebuffer pixels to the
+// mask quad's unit square (s = sx.x * x + sx.y * y + sx.z, likewise t), that square in the
+// texture, the mask's alpha, and the pixels the quad covers.
+struct ImageMask {
+    GLuint texture = 0;
+    float s[3], t[3];
+    float rect[4];
+    float alpha;
+    float x0, y0, x1, y1;
 };
 
 // Framebuffer pixels, y down from the top left.
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
+    friend bool sameBox(const PixelRect& a, const PixelRect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    }
     bool empty() const { return w <= 0 || h <= 0; }
     PixelRect intersect(const PixelRect& o) const {
         const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
@@ -66,6 +82,9 @@ struct Command {
     const Program* program = nullptr;
     GLuint texture = 0;
     SKBlendMode blend = SKBlendMode::Alpha;
+    int mask = -1;  // the masked tint's image mask (Renderer::Impl::imageMasks)
+    bool clipped = false;  // the scissor box it is drawn in (set while building)
+    PixelRect clipBox;
     GLint first = 0;
     GLsizei count = 0;
     int moreSegments = -1, lastSegment = -1;  // vertex runs after the first (Renderer::Impl::segments)
@@ -147,6 +166,9 @@ public:
     static constexpr int kMaxPages = 4;
     static constexpr int kLargestSide = 1024;  // pixels; larger images keep their own texture
     static constexpr std::uint64_t kIdleFrames = 600;
+    // A page with no room gives up the places of images not drawn for this long before an image
+    // goes to another page: the images of one screen then stay together, and batch.
+    static constexpr std::uint64_t kCrowdedIdleFrames = 60;
 
     TexturePages() = default;
     TexturePages(const TexturePages&) = delete;
@@ -195,25 +217,35 @@ public:
         }
         if (it == places_.end()) {
             Place p;
-            if (!allocate(img.pixelWidth + 2, img.pixelHeight + 2, p)) return std::nullopt;
+            if (!allocate(img.pixelWidth + 2, img.pixelHeight + 2, frame, p)) return std::nullopt;
             p.image = image;
             p.w = img.pixelWidth;
             p.h = img.pixelHeight;
-            const double size = kPageSize;
-            p.ref = TexRef{pages_[size_t(p.page)].texture, (p.x + 1) / size, (p.y + 1) / size, p.w / size, p.h / size};
+            p.ref = refOf(p);
             it = places_.emplace(&img, p).first;
         }
         Place& p = it->second;
-        premultiplyFlipped(img, 1, scratch);
-        glBindTexture(GL_TEXTURE_2D, p.ref.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.w + 2, p.h + 2, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
-        ++stats.uploads;
-        stats.uploadedPixels += long(p.w + 2) * (p.h + 2);
-        p.generation = img.generation;
+        upload(p, img, scratch, stats);
         p.used = frame;
-        uploaded(img);
         return p.ref;
+    }
+
+    // Images drawn lately from later pages move into the first page where it has room for
+    // them, so they batch with the rest again (from the next frame on: this frame's draws keep
+    // their old places, whose texels stay until the place is taken again).
+    void gather(std::vector<std::uint8_t>& scratch, RenderStats& stats) {
+        if (pages_.size() < 2) return;
+        for (auto& [key, p] : places_) {
+            if (p.page == 0) continue;
+            const auto image = p.image.lock();
+            if (!image || image->generation != p.generation || !hasPixels(*image)) continue;
+            Place moved = p;
+            if (!allocateIn(0, p.w + 2, p.h + 2, moved)) continue;
+            release(p);
+            p.page = moved.page, p.shelf = moved.shelf, p.x = moved.x, p.y = moved.y, p.slotWidth = moved.slotWidth;
+            p.ref = refOf(p);
+            upload(p, *image, scratch, stats);
+        }
     }
 
     // Gives back the places of images that are gone or idle.
@@ -254,6 +286,22 @@ private:
 
     static int shelfHeightFor(int h) { return (h + 7) / 8 * 8; }
 
+    TexRef refOf(const Place& p) const {
+        const double size = kPageSize;
+        return TexRef{pages_[size_t(p.page)].texture, (p.x + 1) / size, (p.y + 1) / size, p.w / size, p.h / size};
+    }
+
+    static void upload(Place& p, TextureImage& img, std::vector<std::uint8_t>& scratch, RenderStats& stats) {
+        premultiplyFlipped(img, 1, scratch);
+        glBindTexture(GL_TEXTURE_2D, p.ref.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.w + 2, p.h + 2, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+        ++stats.uploads;
+        stats.uploadedPixels += long(p.w + 2) * (p.h + 2);
+        p.generation = img.generation;
+        uploaded(img);
+    }
+
     bool takeFromShelf(Shelf& shelf, int w, int& x) {
         for (size_t i = 0; i < shelf.freed.size(); ++i) {
             Span& s = shelf.freed[i];
@@ -270,51 +318,116 @@ private:
         return true;
     }
 
-    bool allocate(int w, int h, Place& out) {
+    // A place in the first page with room, the pages' idle places given up first, else in a new
+    // page.
+    bool allocate(int w, int h, std::uint64_t frame, Place& out) {
+        for (size_t pi = 0; pi < pages_.size(); ++pi) {
+            if (allocateIn(pi, w, h, out)) return true;
+            if (evictIdle(pi, frame) && allocateIn(pi, w, h, out)) return true;
+        }
+        if (int(pages_.size()) >= kMaxPages) return false;
+        Page page;
+        glGenTextures(1, &page.texture);
+        glBindTexture(GL_TEXTURE_2D, page.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        pages_.push_back(page);
+        return allocateIn(pages_.size() - 1, w, h, out);
+    }
+
+    // In one page: a shelf of a close height, a new shelf (empty shelves that touch merged
+    // first when there is no room above), an empty shelf cut to the height, then any shelf tall
+    // enough.
+    bool allocateIn(size_t pi, int w, int h, Place& out) {
+        Page& page = pages_[pi];
         const int height = shelfHeightFor(h);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (size_t pi = 0; pi < pages_.size(); ++pi) {
-                Page& page = pages_[pi];
-                // A shelf of a close height first, then a new shelf.
-                for (size_t si = 0; si < page.shelves.size(); ++si) {
-                    Shelf& shelf = page.shelves[si];
-                    if (shelf.height < height || shelf.height > height + height / 4 + 8) continue;
-                    int x = 0;
-                    if (takeFromShelf(shelf, w, x)) {
-                        out.page = int(pi), out.shelf = int(si), out.x = x, out.y = shelf.y, out.slotWidth = w;
-                        return true;
-                    }
-                }
-                if (page.top + height <= kPageSize) {
-                    page.shelves.push_back(Shelf{page.top, height, w, {}});
-                    page.top += height;
-                    out.page = int(pi), out.shelf = int(page.shelves.size() - 1), out.x = 0,
-                    out.y = page.shelves.back().y, out.slotWidth = w;
-                    return true;
-                }
-                // A full page still takes the image on any taller shelf with room, before another
-                // page (16 MiB) is made for it.
-                for (size_t si = 0; si < page.shelves.size(); ++si) {
-                    Shelf& shelf = page.shelves[si];
-                    int x = 0;
-                    if (shelf.height >= height && takeFromShelf(shelf, w, x)) {
-                        out.page = int(pi), out.shelf = int(si), out.x = x, out.y = shelf.y, out.slotWidth = w;
-                        return true;
-                    }
-                }
+        const auto take = [&](size_t si, int x) {
+            out.page = int(pi), out.shelf = int(si), out.x = x, out.y = page.shelves[si].y, out.slotWidth = w;
+            return true;
+        };
+        for (size_t si = 0; si < page.shelves.size(); ++si) {
+            Shelf& shelf = page.shelves[si];
+            if (shelf.height < height || shelf.height > height + height / 4 + 8) continue;
+            if (int x = 0; takeFromShelf(shelf, w, x)) return take(si, x);
+        }
+        if (page.top + height > kPageSize) mergeEmptyShelves(page);
+        if (page.top + height <= kPageSize) {
+            const size_t si = addShelf(page, Shelf{page.top, height, w, {}});
+            page.top += height;
+            return take(si, 0);
+        }
+        for (size_t si = 0; si < page.shelves.size(); ++si) {
+            Shelf& shelf = page.shelves[si];
+            if (!isEmpty(shelf) || shelf.height < height) continue;
+            if (shelf.height - height >= 8) {
+                const Shelf rest{shelf.y + height, shelf.height - height, 0, {}};
+                shelf.height = height;
+                addShelf(page, rest);
             }
-            if (pass == 1 || int(pages_.size()) >= kMaxPages) return false;
-            Page page;
-            glGenTextures(1, &page.texture);
-            glBindTexture(GL_TEXTURE_2D, page.texture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            pages_.push_back(page);
+            page.shelves[si].end = w;
+            return take(si, 0);
+        }
+        for (size_t si = 0; si < page.shelves.size(); ++si) {
+            Shelf& shelf = page.shelves[si];
+            if (shelf.height < height) continue;
+            if (int x = 0; takeFromShelf(shelf, w, x)) return take(si, x);
         }
         return false;
+    }
+
+    // A shelf in the slot of a merged one (no place refers to it), else a new slot.
+    static size_t addShelf(Page& page, const Shelf& shelf) {
+        for (size_t si = 0; si < page.shelves.size(); ++si) {
+            if (page.shelves[si].height == 0) {
+                page.shelves[si] = shelf;
+                return si;
+            }
+        }
+        page.shelves.push_back(shelf);
+        return page.shelves.size() - 1;
+    }
+
+    static bool isEmpty(const Shelf& s) { return s.end == 0 && s.freed.empty() && s.height > 0; }
+
+    // Empty shelves that touch become one; one that ends at the top gives its rows back.
+    // Shelves keep their index (places refer to it): a merged one is left with no height.
+    static void mergeEmptyShelves(Page& page) {
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (Shelf& a : page.shelves) {
+                if (!isEmpty(a)) continue;
+                if (a.y + a.height == page.top) {
+                    page.top = a.y;
+                    a.height = 0;
+                    merged = true;
+                    continue;
+                }
+                for (Shelf& b : page.shelves) {
+                    if (&b == &a || !isEmpty(b) || b.y != a.y + a.height) continue;
+                    a.height += b.height;
+                    b.height = 0;
+                    merged = true;
+                }
+            }
+        }
+    }
+
+    // Gives back the places in the page of images that are gone or were not drawn lately.
+    bool evictIdle(size_t pi, std::uint64_t frame) {
+        bool any = false;
+        for (auto it = places_.begin(); it != places_.end();) {
+            if (it->second.page == int(pi) && (it->second.image.expired() || frame - it->second.used > kCrowdedIdleFrames)) {
+                release(it->second);
+                it = places_.erase(it);
+                any = true;
+            } else {
+                ++it;
+            }
+        }
+        return any;
     }
 
     void release(const Place& p) {
@@ -350,6 +463,13 @@ struct Affine {
     void apply(double x, double y, float& ox, float& oy) const {
         ox = float(a * x + c * y + tx);
         oy = float(b * x + d * y + ty);
+    }
+    // Whether it keeps rectangles upright: no turn, or a quarter or half turn (whose sine or
+    // cosine is a rounding error away from zero), with any scale.
+    bool axisAligned() const {
+        constexpr float kRounding = 1e-9f;
+        const float diagonal = std::abs(a) + std::abs(d), across = std::abs(b) + std::abs(c);
+        return across <= kRounding * diagonal || diagonal <= kRounding * across;
     }
 };
 
@@ -481,12 +601,14 @@ struct Renderer::Impl {
         int level;                  // stencil level inside the crop
         size_t vertexBegin;         // the mask's first vertex
         bool scissor;               // clipped by the scissor box alone
+        bool imageMask = false;     // clipped by its mask image in the fragment shader
+        int outerMask = -1;         // the image mask in force around it
         bool outerClipOn;           // the scissor box around the crop
         PixelRect outerClip;
         PixelRect bounds;           // pixels the mask may have touched; scissor crops: the box
     };
 
-    Program tint, mask;
+    Program tint, mask, maskedTint;
     std::unordered_map<GLuint, Program> custom;
     GLuint whiteTexture = 0;
     std::shared_ptr<TextureImage> white;  // the white texel block in a page
@@ -516,6 +638,8 @@ struct Renderer::Impl {
     GLsizei pendingCount = 0;
     bool pendingNew = false;
     std::vector<CropFrame> crops;
+    std::vector<ImageMask> imageMasks;
+    int activeMask = -1;  // the image mask the content being built is clipped by
     DrawList drawList, maskList;
     // While building: the scissor box in force, the pixels whose stencil may not be zero, and
     // the solid upright quads the mask being drawn has given.
@@ -571,6 +695,8 @@ struct Renderer::Impl {
     void scissor(bool on, const PixelRect& rect);
     PixelRect vertexBounds(size_t firstVertex) const;
     bool maskRectangle(size_t firstVertex, PixelRect& out) const;
+    bool uprightEdges(size_t firstVertex, int edges[4]) const;
+    bool maskImage(size_t firstCommand, size_t firstVertex, const SKNode& content, ImageMask& out) const;
     void noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1);
     size_t firstVisibleCommand(PartialCover& partial, GLint& hiddenBefore);
     void execute(int w, int h, UIColor clear, bool clearFirst, Renderer::Origin origin);
@@ -580,6 +706,7 @@ Renderer::Impl::Impl() {
     GlContext::begin();
     tint = makeProgram(Shaders::kTint, "tint");
     mask = makeProgram(Shaders::kMask, "mask");
+    maskedTint = makeProgram(Shaders::kMaskedTint, "masked tint");
     glGenTextures(1, &whiteTexture);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -601,6 +728,7 @@ Renderer::Impl::~Impl() {
     pages.clear();
     if (tint.id) glDeleteProgram(tint.id);
     if (mask.id) glDeleteProgram(mask.id);
+    if (maskedTint.id) glDeleteProgram(maskedTint.id);
     for (auto& [id, p] : custom) glDeleteProgram(id);
     GlContext::end();
 }
@@ -616,6 +744,12 @@ Program Renderer::Impl::makeProgram(const char* fragment, const char* what) {
     p.viewport = glGetUniformLocation(p.id, "u_viewport");
     p.texture = glGetUniformLocation(p.id, "u_texture");
     p.time = glGetUniformLocation(p.id, "u_time");
+    p.mask = glGetUniformLocation(p.id, "u_mask");
+    p.maskS = glGetUniformLocation(p.id, "u_mask_s");
+    p.maskT = glGetUniformLocation(p.id, "u_mask_t");
+    p.maskRect = glGetUniformLocation(p.id, "u_mask_rect");
+    p.maskAlpha = glGetUniformLocation(p.id, "u_mask_alpha");
+    p.target = glGetUniformLocation(p.id, "u_target");
     return p;
 }
 
@@ -702,7 +836,10 @@ TexRef Renderer::Impl::whiteRef(const Program* program) {
 
 Vertex* Renderer::Impl::reserve(const Paint& p, size_t count) {
     settle();
-    const Program* program = maskPass ? &mask : p.program;
+    // Content inside an image mask is drawn by the masked tint (such crops hold no other program).
+    const bool masked = !maskPass && activeMask >= 0 && p.program == &tint && maskedTint.id;
+    const Program* program = maskPass ? &mask : masked ? &maskedTint : p.program;
+    const int maskIndex = masked ? activeMask : -1;
     const SKBlendMode blend = maskPass ? SKBlendMode::Alpha : p.blend;
     const GLint first = static_cast<GLint>(vertices.size());
     vertices.resize(vertices.size() + count);
@@ -713,7 +850,7 @@ Vertex* Renderer::Impl::reserve(const Paint& p, size_t count) {
         GLint& lastFirst = last.lastSegment < 0 ? last.first : segments[size_t(last.lastSegment)].first;
         GLsizei& lastCount = last.lastSegment < 0 ? last.count : segments[size_t(last.lastSegment)].count;
         if (!last.stencil && last.program == program && last.texture == p.texture.texture && last.blend == blend &&
-            lastFirst + lastCount == first) {
+            last.mask == maskIndex && lastFirst + lastCount == first) {
             lastCount += static_cast<GLsizei>(count);
             pendingCommand = commands.size() - 1;
             pendingNew = false;
@@ -724,6 +861,9 @@ Vertex* Renderer::Impl::reserve(const Paint& p, size_t count) {
     c.program = program;
     c.texture = p.texture.texture;
     c.blend = blend;
+    c.mask = maskIndex;
+    c.clipped = clipOn;
+    if (clipOn) c.clipBox = clip;
     c.first = first;
     c.count = static_cast<GLsizei>(count);
     commands.push_back(c);
@@ -746,6 +886,13 @@ void Renderer::Impl::settle() {
         y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
     }
     Command& c = commands[at];
+    if (c.mask >= 0) {
+        // What the mask hides is not touched.
+        const ImageMask& m = imageMasks[size_t(c.mask)];
+        x0 = std::max(x0, m.x0), y0 = std::max(y0, m.y0), x1 = std::min(x1, m.x1), y1 = std::min(y1, m.y1);
+        if (x1 < x0) x1 = x0;
+        if (y1 < y0) y1 = y0;
+    }
     if (!pendingNew) {
         c.x0 = std::min(c.x0, x0), c.y0 = std::min(c.y0, y0), c.x1 = std::max(c.x1, x1), c.y1 = std::max(c.y1, y1);
         return;
@@ -754,8 +901,14 @@ void Renderer::Impl::settle() {
     const size_t stop = at > kLookBack ? at - kLookBack : 0;
     for (size_t k = at; k-- > stop;) {
         Command& e = commands[k];
-        if (e.stencil) return;
-        if (e.program == c.program && e.texture == c.texture && e.blend == c.blend) {
+        // Scissor boxes that come and go, and clears of nothing, leave the order of the draws
+        // around them free: a draw may join one made in the same box.
+        if (e.stencil) {
+            if (e.op == StencilOp::Scissor || (e.op == StencilOp::Clear && e.rect.empty())) continue;
+            return;
+        }
+        if (e.program == c.program && e.texture == c.texture && e.blend == c.blend && e.mask == c.mask &&
+            e.clipped == c.clipped && (!c.clipped || sameBox(e.clipBox, c.clipBox))) {
             const int seg = int(segments.size());
             segments.push_back({c.first, c.count, -1});
             if (e.lastSegment < 0) e.moreSegments = seg;
@@ -876,27 +1029,95 @@ PixelRect Renderer::Impl::vertexBounds(size_t firstVertex) const {
     return PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0}.intersect(all);
 }
 
-// Whether the mask drawn from firstVertex on is one solid upright quad: it then covers exactly
-// the pixels whose centres lie inside it, which a scissor box gives as well. Edges too close to
-// a row or column of pixel centres are left to the stencil, whose rasterisation decides them.
+// Whether the mask drawn from firstVertex on is one solid upright quad (or one turned by a
+// quarter): it then covers exactly the pixels whose centres lie inside it, which a scissor box
+// gives as well. Edges too close to a row or column of pixel centres are left to the stencil,
+// whose rasterisation decides them.
 bool Renderer::Impl::maskRectangle(size_t firstVertex, PixelRect& out) const {
     if (maskSolidQuads != 1 || vertices.size() - firstVertex != 6) return false;
+    int edges[4];
+    if (!uprightEdges(firstVertex, edges)) return false;
+    out = PixelRect{edges[0], edges[2], edges[1] - edges[0], edges[3] - edges[2]}.intersect(
+        PixelRect{0, 0, targetWidth, targetHeight});
+    return true;
+}
+
+// The left, right, top and bottom edges of the upright quad drawn from firstVertex on, each as
+// the first pixel whose centre lies past it; none when an edge is within 1/64 pixel of a row or
+// column of pixel centres.
+bool Renderer::Impl::uprightEdges(size_t firstVertex, int edges[4]) const {
     float x0 = vertices[firstVertex].x, x1 = x0, y0 = vertices[firstVertex].y, y1 = y0;
     for (size_t i = firstVertex + 1; i < vertices.size(); ++i) {
         x0 = std::min(x0, vertices[i].x), x1 = std::max(x1, vertices[i].x);
         y0 = std::min(y0, vertices[i].y), y1 = std::max(y1, vertices[i].y);
     }
-    int edges[4];
     const float values[4] = {x0, x1, y0, y1};
     for (int k = 0; k < 4; ++k) {
         const double e = double(values[k]) - 0.5;
         const double nearest = std::round(e);
         if (std::abs(e - nearest) < 1.0 / 64) return false;
         if (!(std::abs(e) < 1e7)) return false;
-        edges[k] = int(std::ceil(e));  // the first pixel whose centre is past the edge
+        edges[k] = int(std::ceil(e));
     }
-    out = PixelRect{edges[0], edges[2], edges[1] - edges[0], edges[3] - edges[2]}.intersect(
-        PixelRect{0, 0, targetWidth, targetHeight});
+    return true;
+}
+
+namespace {
+
+// Whether everything under the node is drawn by the tint program (no shader of its own).
+bool drawsWithTintOnly(const SKNode& node) {
+    for (const SKNodePtr& child : node.children()) {
+        switch (child->drawKind()) {
+        case SKNode::DrawKind::Sprite:
+            if (static_cast<const SKSpriteNode&>(*child).shader()) return false;
+            break;
+        case SKNode::DrawKind::Shape: {
+            const auto& shape = static_cast<const SKShapeNode&>(*child);
+            if (shape.fillShader() || shape.strokeShader()) return false;
+            break;
+        }
+        default: break;
+        }
+        if (!drawsWithTintOnly(*child)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Whether the mask drawn from firstCommand / firstVertex on is one textured upright quad (or one
+// turned by a quarter) over content drawn by the tint alone, outside other image masks: the
+// content is then clipped by the masked tint, which keeps the pixels the stencil would (centres
+// inside the quad where the mask's texel passes the same test), so no mask is drawn and the
+// content may join draws around it. Quads with an edge close to a row or column of pixel
+// centres are left to the stencil.
+bool Renderer::Impl::maskImage(size_t firstCommand, size_t firstVertex, const SKNode& content, ImageMask& out) const {
+    if (activeMask >= 0 || !maskedTint.id || commands.size() - firstCommand != 1 ||
+        vertices.size() - firstVertex != 6)
+        return false;
+    const Command& c = commands[firstCommand];
+    if (c.stencil || c.program != &mask || c.first != GLint(firstVertex) || c.count != 6) return false;
+    // The quad's corners as quad() lays them out: (0, 0), (1, 0), (1, 1), (0, 0), (1, 1), (0, 1).
+    const Vertex& o = vertices[firstVertex];
+    const Vertex& sx = vertices[firstVertex + 1];
+    const Vertex& ty = vertices[firstVertex + 5];
+    constexpr float kTiny = 1e-3f;
+    const bool upright = std::abs(sx.y - o.y) < kTiny && std::abs(ty.x - o.x) < kTiny;
+    const bool turned = std::abs(sx.x - o.x) < kTiny && std::abs(ty.y - o.y) < kTiny;
+    if (!upright && !turned) return false;
+    int edges[4];
+    if (!uprightEdges(firstVertex, edges) || !drawsWithTintOnly(content)) return false;
+    const double e1x = double(sx.x) - o.x, e1y = double(sx.y) - o.y;
+    const double e2x = double(ty.x) - o.x, e2y = double(ty.y) - o.y;
+    const double det = e1x * e2y - e1y * e2x;
+    if (std::abs(det) < 1e-9) return false;
+    out.texture = c.texture;
+    out.s[0] = float(e2y / det), out.s[1] = float(-e2x / det), out.s[2] = float((e2x * o.y - e2y * o.x) / det);
+    out.t[0] = float(-e1y / det), out.t[1] = float(e1x / det), out.t[2] = float((e1y * o.x - e1x * o.y) / det);
+    out.rect[0] = o.u, out.rect[1] = o.v, out.rect[2] = sx.u - o.u, out.rect[3] = ty.v - o.v;
+    out.alpha = float(o.a) / 255.f;
+    out.x0 = std::min({o.x, sx.x, ty.x}), out.x1 = std::max({o.x, sx.x, ty.x, vertices[firstVertex + 2].x});
+    out.y0 = std::min({o.y, sx.y, ty.y}), out.y1 = std::max({o.y, sx.y, ty.y, vertices[firstVertex + 2].y});
     return true;
 }
 
@@ -921,7 +1142,7 @@ void Renderer::Impl::emitSprite(SKSpriteNode& s, const Affine& m, float alpha) {
     if (!sliced) {
         quad(p, m, x0, y0, x1, y1, tr.minX(), tr.minY(), tr.maxX(), tr.maxY());
         // The mask program keeps fragments at least 5 % opaque: 13 / 255 of an opaque texel.
-        if (maskPass && m.b == 0 && m.c == 0 && p.a >= 13 && (!tex || isOpaque(*tex->image()))) ++maskSolidQuads;
+        if (maskPass && m.axisAligned() && p.a >= 13 && (!tex || isOpaque(*tex->image()))) ++maskSolidQuads;
         if (!maskPass && crops.empty() && program == &tint && (!tex || isOpaque(*tex->image())))
             noteOccluder(p, m, x0, y0, x1, y1);
         return;
@@ -1082,7 +1303,7 @@ void Renderer::Impl::beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot
         maskPass = outer;
     }
     settle();
-    CropFrame f{setUp, maskBegin, commands.size(), 0, level + 1, vertexBegin, false, clipOn, clip, {}};
+    CropFrame f{setUp, maskBegin, commands.size(), 0, level + 1, vertexBegin, false, false, -1, clipOn, clip, {}};
     PixelRect box;
     if (maskRectangle(vertexBegin, box)) {
         // A rectangle clips with the scissor box: no stencil, no mask drawn.
@@ -1094,6 +1315,19 @@ void Renderer::Impl::beginCrop(SKCropNode& crop, const CGAffineTransform& toRoot
         clipOn = true;
         f.bounds = clip;
         scissor(true, clip);
+        f.contentBegin = commands.size();
+        crops.push_back(f);
+        return;
+    }
+    ImageMask image;
+    if (maskImage(maskBegin, vertexBegin, crop, image)) {
+        commands.resize(setUp);
+        vertices.resize(vertexBegin);
+        f.imageMask = true;
+        f.level = level;
+        f.outerMask = activeMask;
+        imageMasks.push_back(image);
+        activeMask = int(imageMasks.size()) - 1;
         f.contentBegin = commands.size();
         crops.push_back(f);
         return;
@@ -1115,6 +1349,10 @@ void Renderer::Impl::endCrop() {
     crops.pop_back();
     clipOn = f.outerClipOn;
     clip = f.outerClip;
+    if (f.imageMask) {
+        activeMask = f.outerMask;
+        return;
+    }
     // A crop whose subtree drew nothing, or whose box is empty, leaves no trace: its set-up is
     // taken back out with whatever it drew.
     bool drew = false;
@@ -1174,6 +1412,8 @@ void Renderer::Impl::build(SKNode& root) {
     reordered = false;
     pendingCommand = kNone;
     crops.clear();
+    imageMasks.clear();
+    activeMask = -1;
     occluders.clear();
     clipOn = false;
     clip = {};
@@ -1190,6 +1430,7 @@ void Renderer::Impl::build(SKNode& root) {
             else ++it;
         }
         pages.sweep(frame);
+        pages.gather(scratch, stats);
     }
 }
 
@@ -1263,6 +1504,7 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst, Rende
     glActiveTexture(GL_TEXTURE0);
     const Program* program = nullptr;
     GLuint texture = 0;
+    int boundMask = -1;
     bool haveBlend = false;
     SKBlendMode blend = SKBlendMode::Alpha;
     bool stencilPending = false;
@@ -1317,6 +1559,19 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst, Rende
             glUniform2f(program->viewport, float(w), float(h));
             glUniform1i(program->texture, 0);
             if (program->time >= 0) glUniform1f(program->time, float(shaderTime));
+            if (program->target >= 0) glUniform2f(program->target, float(origin.x), float(origin.y + h));
+            if (program->mask >= 0) glUniform1i(program->mask, 1);
+        }
+        if (c.mask >= 0 && c.mask != boundMask) {
+            boundMask = c.mask;
+            const ImageMask& m = imageMasks[size_t(c.mask)];
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, m.texture);
+            glActiveTexture(GL_TEXTURE0);
+            glUniform3fv(program->maskS, 1, m.s);
+            glUniform3fv(program->maskT, 1, m.t);
+            glUniform4fv(program->maskRect, 1, m.rect);
+            glUniform1f(program->maskAlpha, m.alpha);
         }
         if (c.texture != texture) {
             if (texture) ++stats.textureBinds;

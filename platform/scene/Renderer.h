@@ -18,9 +18,10 @@
 // filtered samples at its edges come out as clamping to the edge gives them, and sprites,
 // labels, particles and shapes of different images still batch. Images with nearest filtering,
 // images over 1024 pixels a side, those drawn by custom shaders and whatever no longer fits keep
-// a texture of their own. A page with no rows left for another shelf puts an image on any taller
-// shelf with room before another page is made. Places of images that are gone, or were not drawn
-// for a while, are reused. A draw joins the nearest earlier draw of its texture, program and blend when nothing
+// a texture of their own. Places of images that are gone, or were not drawn for a while, are
+// reused; a page with no room left gives up those of images not drawn for a second before an
+// image goes to another page, so one screen's images stay in one page and batch; images drawn
+// from later pages move into the first once it has room for them again. A draw joins the nearest earlier draw of its texture, program and blend when nothing
 // drawn in between shares a pixel with it.
 //
 // Fully opaque, upright sprites outside any crop at least half as wide as the target are noted

@@ -238,7 +238,8 @@ bool SKLabelNode::setValueForKey(std::string_view key, double value) {
 
 std::optional<SKLabelNode::Raster> SKLabelNode::raster(double screenScale) const {
     if (screenScale <= 0) screenScale = 1;
-    if (raster_ && rasterScale_ == screenScale) return raster_;
+    // Also a label with nothing to draw: it is laid out again only once its text or look changes.
+    if (rasterScale_ == screenScale) return raster_;
     const Look look = lookOf(attributed_, text_, fontName_, fontSize_, fontColor_);
     std::shared_ptr<Layout> lay = layout_;
     if (!lay || lay->scale != screenScale) {

@@ -208,8 +208,9 @@ TEST_F(RenderTest, CropsInTurnAndEmptyCrops) {
 
 // A crop whose mask is one solid upright rectangle clips with the scissor box, to the pixels the
 // stencil would give it: the same mask drawn as two quads (which the stencil takes) shows the
-// same frame, at fractional places, partly outside the frame, flipped, and with edges on a row
-// of pixel centres (left to the stencil).
+// same frame, at fractional places, partly outside the frame, flipped, turned by a quarter or a
+// half (whose sine or cosine is not quite zero), and with edges on a row of pixel centres (left
+// to the stencil) or turned by less.
 TEST_F(RenderTest, RectangleMasksClipAsTheStencilDoes) {
     const SKTexturePtr gradient = paintedTexture(64, 64, [](int x, int y) { return Rgba{4 * x, 4 * y, 128, 255}; });
     struct Case {
@@ -217,7 +218,12 @@ TEST_F(RenderTest, RectangleMasksClipAsTheStencilDoes) {
         CGRect mask;
         double xScale = 1;
         bool scissored = true;
+        double turn = 0;
     } cases[] = {
+        {"a quarter turn", {40.3, 7.7, 20.1, 30.6}, 1, true, M_PI / 2},
+        {"a half turn", {50.6, 45.2, 30.2, 21.9}, 1, true, M_PI},
+        {"three quarters, flipped", {20.3, 50.1, 33.1, 10.4}, -1, true, 3 * M_PI / 2},
+        {"a slight turn", {10.3, 7.7, 20.1, 30.6}, 1, false, 0.01},
         {"fractional", {10.3, 7.7, 20.1, 30.6}},
         {"just off the centres", {4.47, 12.53, 30.0, 10.0}},
         {"partly outside", {-5.2, 40.4, 40, 40}},
@@ -237,6 +243,7 @@ TEST_F(RenderTest, RectangleMasksClipAsTheStencilDoes) {
             mask->setPosition(c.mask.origin);
             mask->setXScale(c.xScale);
             if (c.xScale < 0) mask->setX(c.mask.origin.x + c.mask.size.width);
+            mask->setZRotation(c.turn);
             if (twoQuads) {
                 auto copy = SKSpriteNode::withColor(UIColor::black(), c.mask.size);
                 copy->setAnchorPoint({0, 0});
@@ -256,6 +263,106 @@ TEST_F(RenderTest, RectangleMasksClipAsTheStencilDoes) {
             EXPECT_EQ(calls[0], calls[1]) << c.what;
         }
     }
+}
+
+// A crop whose mask is one textured upright quad (or one turned by a quarter) is clipped in the
+// fragment shader, to the pixels the stencil gives: the same mask drawn as two quads (which the
+// stencil takes) shows the same frame, for a mask with soft edges, magnified, shrunk and
+// flipped, turned, half transparent, partly outside the frame, in a page or a texture of its
+// own. No mask is drawn, and sprites before and after the crop that share nothing with it join.
+// Slight turns, edges on a row of pixel centres and content with its own shader take the stencil.
+TEST_F(RenderTest, ImageMasksClipAsTheStencilDoes) {
+    const SKTexturePtr gradient = paintedTexture(64, 64, [](int x, int y) { return Rgba{4 * x, 4 * y, 128, 255}; });
+    const auto disc = [](bool paged) {
+        auto t = paintedTexture(16, 16, [](int x, int y) {
+            const double d = std::hypot(x + 0.5 - 8, y + 0.5 - 8);
+            return Rgba{0, 0, 0, int(std::clamp((8 - d) * 64, 0.0, 255.0))};
+        });
+        t->image()->linearFilter = paged;
+        return t;
+    };
+    const SKTexturePtr paged = disc(true), own = disc(false);
+    const SKTexturePtr dot = solidTexture(2, 2, kWhite);
+    auto shader = std::make_shared<SKShader>("void main() { gl_FragColor = texture2D(u_texture, v_tex_coord); }");
+    struct Case {
+        const char* what;
+        CGPoint at;
+        double xScale, yScale, turn = 0, alpha = 1;
+        bool imageMasked = true, ownTexture = false, customShader = false;
+    } cases[] = {
+        {"magnified", {30.3, 29.8}, 2.63, 2.63},
+        {"shrunk and flipped", {25.2, 35.7}, -0.71, 1.37},
+        {"a quarter turn", {33.1, 28.4}, 2.2, 1.6, M_PI / 2},
+        {"half transparent", {31.6, 30.1}, 2.9, 2.4, 0, 0.31},
+        {"partly outside", {58.4, 60.1}, 2.1, 2.1},
+        {"a texture of its own", {30.3, 29.8}, 2.63, 2.2, 0, 1, true, true},
+        {"a slight turn", {30.3, 29.8}, 2.63, 2.63, 0.02, 1, false},
+        {"edges on pixel centres", {32.5, 32.5}, 2, 2, 0, 1, false},
+        {"content with its own shader", {30.3, 29.8}, 2.63, 2.63, 0, 1, false, false, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> frames[2];
+        int calls[2] = {0, 0};
+        for (int twoQuads = 0; twoQuads < 2; ++twoQuads) {
+            auto root = SKNode::make();
+            const auto corner = [&](double y) {
+                auto s = SKSpriteNode::withTexture(dot, UIColor::white(), {4, 4});
+                s->setPosition({3, y});
+                root->addChild(s);
+            };
+            corner(3);
+            auto crop = SKNode::make<SKCropNode>();
+            auto mask = SKSpriteNode::withTexture(c.ownTexture ? own : paged);
+            mask->setPosition(c.at);
+            mask->setXScale(c.xScale);
+            mask->setYScale(c.yScale);
+            mask->setZRotation(c.turn);
+            mask->setAlpha(c.alpha);
+            if (twoQuads) mask->addChild(SKSpriteNode::withTexture(c.ownTexture ? own : paged));
+            crop->setMaskNode(mask);
+            auto content = fullFrame(gradient);
+            if (c.customShader) content->setShader(shader);
+            crop->addChild(content);
+            root->addChild(crop);
+            corner(61);
+            draw(*root);
+            frames[twoQuads] = pixels;
+            calls[twoQuads] = renderer->drawCalls();
+        }
+        EXPECT_EQ(frames[0], frames[1]) << c.what;
+        if (c.imageMasked) {
+            EXPECT_EQ(calls[0], 2) << c.what << ": the corners and the content, no mask";
+            EXPECT_EQ(calls[1], 4) << c.what;
+        } else {
+            EXPECT_EQ(calls[0], calls[1]) << c.what;
+        }
+    }
+
+    // Inside the crop of a rectangle (the scissor box) the mask image still clips by itself.
+    std::vector<std::uint8_t> frames[2];
+    int calls[2] = {0, 0};
+    for (int twoQuads = 0; twoQuads < 2; ++twoQuads) {
+        auto root = SKNode::make();
+        auto outer = SKNode::make<SKCropNode>();
+        auto box = SKSpriteNode::withColor(UIColor::black(), {30.3, 40.2});
+        box->setPosition({20.2, 31.1});
+        outer->setMaskNode(box);
+        auto inner = SKNode::make<SKCropNode>();
+        auto mask = SKSpriteNode::withTexture(paged);
+        mask->setPosition({30.3, 29.8});
+        mask->setScale(2.63);
+        if (twoQuads) mask->addChild(SKSpriteNode::withTexture(paged));
+        inner->setMaskNode(mask);
+        inner->addChild(fullFrame(gradient));
+        outer->addChild(inner);
+        root->addChild(outer);
+        draw(*root);
+        frames[twoQuads] = pixels;
+        calls[twoQuads] = renderer->drawCalls();
+    }
+    EXPECT_EQ(frames[0], frames[1]) << "a mask image inside a rectangle's crop";
+    EXPECT_EQ(calls[0], 1) << "the content alone";
+    EXPECT_EQ(calls[1], 2) << "the mask and the content";
 }
 
 // Stencil crops one after another over one place each clip by their own mask alone, in a frame
@@ -363,6 +470,114 @@ TEST_F(RenderTest, QuadsOfOneKeyAreOneDrawCallWhereTheOrderAllows) {
             for (size_t i = 0; !stacked && i < last; ++i)
                 EXPECT_PRED3(near, at(int(4 + 4 * i), 10), colour(cs.sequence[i]), 2) << cs.sequence << " at " << i;
         }
+    }
+}
+
+// A page with no room left gives up the places of images not drawn for a second before another
+// page is opened, so the images of the next screen share one page again, whatever their shapes
+// (shelves of other heights are cut or joined for them). The images that were given up come
+// back whole when drawn again.
+TEST_F(RenderTest, AFullPageMakesRoomFromImagesNotDrawnLately) {
+    const auto screen = [](int count, int w, int h, Rgba colour) {
+        std::vector<SKTexturePtr> images;
+        for (int i = 0; i < count; ++i) {
+            images.push_back(solidTexture(w, h, colour));
+            images.back()->image()->linearFilter = true;
+        }
+        return images;
+    };
+    const auto show = [&](const std::vector<SKTexturePtr>& images) {
+        auto root = SKNode::make();
+        for (size_t i = 0; i < images.size(); ++i) {
+            auto s = SKSpriteNode::withTexture(images[i], UIColor::white(), {4, 4});
+            s->setPosition({double(3 + 5 * i), 32});
+            root->addChild(s);
+        }
+        draw(*root);
+    };
+    struct Case {
+        const char* what;
+        int count, w, h;
+    } cases[] = {
+        {"as many of the same size", 4, 1000, 1000},
+        {"lower ones", 8, 1000, 480},
+        {"taller ones", 2, 1000, 1020},
+        {"narrow ones", 12, 320, 600},
+    };
+    for (const auto& c : cases) {
+        renderer = std::make_unique<Renderer>();
+        const auto first = screen(4, 1000, 1000, kRed);  // fills the first page
+        show(first);
+        ASSERT_EQ(renderer->texturePages(), 1) << c.what;
+        for (int i = 0; i < 61; ++i) draw(*SKNode::make());
+        const auto next = screen(c.count, c.w, c.h, kGreen);
+        show(next);
+        EXPECT_EQ(renderer->texturePages(), 1) << c.what;
+        EXPECT_EQ(renderer->drawCalls(), 1) << c.what;
+        EXPECT_PRED3(near, at(3, 32), kGreen, 0) << c.what;
+        show(first);
+        EXPECT_PRED3(near, at(3, 32), kRed, 0) << c.what << ": the first screen again";
+        EXPECT_PRED3(near, at(18, 32), kRed, 0) << c.what << ": the first screen again";
+    }
+}
+
+// An image that went to a later page while the first was full moves into the first page once
+// that has room again, and batches with the images there.
+TEST_F(RenderTest, ImagesOfLaterPagesMoveIntoTheFirstOnceItHasRoom) {
+    const auto image = [](int side, Rgba colour) {
+        auto t = solidTexture(side, side, colour);
+        t->image()->linearFilter = true;
+        return t;
+    };
+    const auto show = [&](const std::vector<SKTexturePtr>& images) {
+        auto root = SKNode::make();
+        for (const auto& t : images) {
+            auto s = SKSpriteNode::withTexture(t, UIColor::white(), {8, 8});
+            s->setPosition({32, 32});
+            root->addChild(s);
+        }
+        draw(*root);
+    };
+    std::vector<SKTexturePtr> full;
+    for (int i = 0; i < 4; ++i) full.push_back(image(1022, kRed));  // the first page's whole room
+    const SKTexturePtr late = image(8, kGreen), small = image(8, kBlue);
+    full.push_back(late);
+    show(full);
+    ASSERT_EQ(renderer->texturePages(), 2);
+    full.clear();  // the big images are gone: their room comes back
+    for (int i = 0; i < 240; ++i) show({late});
+    show({small, late, small});
+    EXPECT_EQ(renderer->drawCalls(), 1) << "the late image shares the first page";
+    EXPECT_PRED3(near, at(32, 32), kBlue, 0);
+}
+
+// A draw joins an earlier one of its key across a rectangle's crop (a scissor box that comes and
+// goes) when both are drawn in the same box, and never one drawn in another box: the sprite in
+// the crop stays clipped, those around it are not.
+TEST_F(RenderTest, DrawsJoinAcrossACropInTheSameScissorBox) {
+    const SKTexturePtr red = solidTexture(2, 2, kRed), green = solidTexture(2, 2, kGreen);
+    for (bool sameInside : {false, true}) {
+        auto root = SKNode::make();
+        const auto sprite = [](SKTexturePtr t, CGPoint at, CGSize size) {
+            auto s = SKSpriteNode::withTexture(std::move(t), UIColor::white(), size);
+            s->setPosition(at);
+            return s;
+        };
+        root->addChild(sprite(red, {8, 8}, {8, 8}));
+        auto crop = SKNode::make<SKCropNode>();
+        auto box = SKSpriteNode::withColor(UIColor::black(), {20.2, 20.2});
+        box->setPosition({32.3, 32.3});
+        crop->setMaskNode(box);
+        crop->addChild(sprite(sameInside ? red : green, {32, 32}, {40, 40}));  // wider than the box
+        root->addChild(crop);
+        root->addChild(sprite(red, {56, 56}, {8, 8}));
+        draw(*root);
+        EXPECT_EQ(renderer->drawCalls(), 2) << "the sprites around the crop are one draw: " << sameInside;
+        EXPECT_PRED3(near, at(8, 8), kRed, 0);
+        EXPECT_PRED3(near, at(56, 56), kRed, 0);
+        EXPECT_PRED3(near, at(32, 32), sameInside ? kRed : kGreen, 0);
+        EXPECT_PRED3(near, at(16, 32), kBlack, 0) << "the crop's sprite is clipped: " << sameInside;
+        EXPECT_PRED3(near, at(32, 46), kBlack, 0) << "the crop's sprite is clipped: " << sameInside;
     }
 }
 

@@ -38,10 +38,10 @@ std::optional<T> parseNumber(std::string_view text) {
 
 std::vector<std::string_view> splitAtCommas(std::string_view text) { return splitFields(text, ','); }
 
-std::string joinFirst(const std::vector<std::string>& characters, size_t n) {
-    std::string out;
+// The first n characters into out (its storage kept).
+void joinFirst(const std::vector<std::string>& characters, size_t n, std::string& out) {
+    out.clear();
     for (size_t i = 0; i < n && i < characters.size(); ++i) out += characters[i];
-    return out;
 }
 
 }  // namespace
@@ -251,6 +251,7 @@ void QVLGameSupporterBaseNode::typeNextCharacter() {
         for (const auto& next : nextButtons) next->setHidden(false);
     };
     if (contentLabels.empty() || currentCharaters >= totalCharaters) {
+        removeActionForKey(kTypingAction);
         showButtons();
         return;
     }
@@ -259,12 +260,22 @@ void QVLGameSupporterBaseNode::typeNextCharacter() {
     for (size_t k = 0; k < contentLabels.size(); ++k) {
         const std::vector<std::string>& characters = labelCharacters_[k];
         const size_t length = characters.size();
-        const std::string shown = joinFirst(characters, std::min(n, length));
-        if (contentLabels[k]->text().value_or("") != shown) contentLabels[k]->setText(shown);
+        joinFirst(characters, std::min(n, length), typed_);
+        if (const auto& text = contentLabels[k]->text(); !text || *text != typed_) contentLabels[k]->setText(typed_);
         if (k + 1 == contentLabels.size() || n <= length + 1) break;
         n -= length + 1;
     }
-    run(SKAction::wait(kTypingTickSeconds), weakly([](QVLGameSupporterBaseNode& p) { p.typeNextCharacter(); }));
+    // The next character a tick after this one (measured from the next frame on, as a wait run
+    // now would be), by one action for the whole text: a frame between characters makes nothing.
+    if (actionForKey(kTypingAction)) return;
+    typedAt_ = 0;
+    run(SKAction::customAction(kTypingForeverSeconds, [](SKNode& node, double elapsed) {
+            auto& popup = static_cast<QVLGameSupporterBaseNode&>(node);
+            if (elapsed - popup.typedAt_ < kTypingTickSeconds - kTypingTickEpsilon) return;
+            popup.typedAt_ = elapsed;
+            popup.typeNextCharacter();
+        }),
+        std::string(kTypingAction));
 }
 
 // ---- Ending ---------------------------------------------------------------------------------

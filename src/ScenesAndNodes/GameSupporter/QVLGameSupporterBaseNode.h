@@ -37,6 +37,9 @@ public:
     static constexpr double kFadeInSeconds = 0.2;
     static constexpr double kFadeOutSeconds = 0.15;
     static constexpr double kTypingTickSeconds = 0.017;
+    static constexpr double kTypingTickEpsilon = 1e-9;       // a tick this close to its end has ended
+    static constexpr double kTypingForeverSeconds = 1e6;     // the typing action's length: until the text is done
+    static constexpr std::string_view kTypingAction = "kTypingAction";
     static constexpr double kDefaultLoopSeconds = 5.0;
     static constexpr const char* kBackgroundPressSound = "icon_drop_1.mp3";
     static constexpr float kBackgroundPressVolume = 0.4f;
@@ -111,6 +114,8 @@ private:
     void build(std::string_view fileNamed);
     // The n-th character count of each typed line, filled by startStepText.
     std::vector<std::vector<std::string>> labelCharacters_;
+    std::string typed_;    // the line being typed, kept from one character to the next
+    double typedAt_ = 0;   // the typing action's time at the last character
     std::string fileNamed_;
     std::string missing_;   // what the scene file lacked, empty when it loaded whole
     bool finished_ = false;
