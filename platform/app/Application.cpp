@@ -16,6 +16,7 @@
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/scene/RasterCache.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace {
@@ -503,6 +504,7 @@ void Application::terminate() {
     post(AppNotification::WillTerminate);
     if (auto d = delegateSlot()) d->willTerminate(*this);
     UserDefaults::standard().flush();
+    RasterCache::flush();  // the rasters still being kept, so the next launch finds them
 }
 
 void Application::deviceDidChange() {

@@ -20,6 +20,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/scene/GlUtil.h"
+#include "platform/scene/RasterCache.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SKSpriteNode.h"
 
@@ -167,18 +168,22 @@ std::optional<std::pair<int, int>> declaredSvgSize(const std::string& document) 
 }
 
 // The SVG rasterised at pw x ph pixels (at its own size when `natural`), as straight-alpha
-// rows; none when it does not decode to exactly that size.
+// rows; none when it does not decode to exactly that size. The raster cache is looked at first,
+// and a new raster is kept there for the next launch.
 std::vector<std::uint8_t> rasteriseSvg(const std::string& path, int pw, int ph, bool natural) {
     initImageLibrary();
     const auto bytes = readFile(path);
     if (!bytes) return {};
+    if (auto kept = RasterCache::find(path, *bytes, pw, ph, natural)) return std::move(*kept);
     SDL_Surface* sized = readSvg(*bytes, [pw, ph, natural](SDL_RWops* rw) {
         return natural ? IMG_LoadSVG_RW(rw) : IMG_LoadSizedSVG_RW(rw, pw, ph);
     });
     if (!sized) return {};
     auto img = sized->w == pw && sized->h == ph ? imageFromSurface(sized, 1) : nullptr;
     SDL_FreeSurface(sized);
-    return img ? std::move(img->rgba) : std::vector<std::uint8_t>{};
+    if (!img) return {};
+    RasterCache::keep(path, *bytes, pw, ph, natural, img->rgba);
+    return std::move(img->rgba);
 }
 
 std::shared_ptr<TextureImage> decode(const Located& at) {

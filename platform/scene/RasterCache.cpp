@@ -1,0 +1,107 @@
+#include "platform/scene/RasterCache.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/BackgroundWriter.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMagic[8] = {'Q', 'V', 'R', 'A', 'S', 'T', 'E', 'R'};
+constexpr std::uint32_t kVersion = 1;
+
+// The fixed part at the start of every entry; the pixels follow it.
+struct Header {
+    char magic[8];
+    std::uint32_t version;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint32_t natural;
+    std::uint64_t svgLength;
+    std::uint64_t svgHash;
+};
+static_assert(sizeof(Header) == 40);
+
+std::uint64_t fnv1a(std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
+Header headerFor(std::string_view svg, int w, int h, bool natural) {
+    Header head{};
+    std::memcpy(head.magic, kMagic, sizeof kMagic);
+    head.version = kVersion;
+    head.width = static_cast<std::uint32_t>(w);
+    head.height = static_cast<std::uint32_t>(h);
+    head.natural = natural ? 1 : 0;
+    head.svgLength = svg.size();
+    head.svgHash = fnv1a(svg);
+    return head;
+}
+
+std::string folder() { return (fs::path(Paths::cacheDir()) / "rasters").string(); }
+
+BackgroundWriter& writer() {
+    // Lives as long as the process, like the defaults' writer: quitting never waits for an entry,
+    // and one cut short leaves only a temporary that the next write of it removes.
+    static BackgroundWriter* w = new BackgroundWriter([](const std::string& path, const std::string& bytes,
+                                                         std::string* error) {
+        std::error_code ec;
+        fs::create_directories(fs::path(path).parent_path(), ec);
+        if (AtomicFile::writeAtomically(path, bytes, error)) return true;
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
+            Console::line("RasterCache: could not keep rasterised pictures for the next launch (" +
+                          (error ? *error : std::string("write failed")) + "); they are rasterised each time");
+        return false;
+    });
+    return *w;
+}
+
+size_t pixelBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+
+}  // namespace
+
+namespace RasterCache {
+
+std::string entryPath(const std::string& path, int w, int h, bool natural) {
+    char name[64];
+    const std::string key = path + '|' + std::to_string(w) + 'x' + std::to_string(h) + (natural ? "|n" : "|s");
+    std::snprintf(name, sizeof name, "%016llx.rgba", static_cast<unsigned long long>(fnv1a(key)));
+    return (fs::path(folder()) / name).string();
+}
+
+std::optional<std::vector<std::uint8_t>> find(const std::string& path, std::string_view svg, int w, int h,
+                                              bool natural) {
+    if (w <= 0 || h <= 0) return std::nullopt;
+    const size_t expected = sizeof(Header) + pixelBytes(w, h);
+    const auto read = AtomicFile::readRegularFile(entryPath(path, w, h, natural), expected);
+    if (!read.ok() || read.bytes.size() != expected) return std::nullopt;
+    const Header want = headerFor(svg, w, h, natural);
+    if (std::memcmp(read.bytes.data(), &want, sizeof want) != 0) return std::nullopt;
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(read.bytes.data()) + sizeof(Header);
+    return std::vector<std::uint8_t>(pixels, pixels + pixelBytes(w, h));
+}
+
+void keep(const std::string& path, std::string_view svg, int w, int h, bool natural,
+          const std::vector<std::uint8_t>& rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() != pixelBytes(w, h)) return;
+    const Header head = headerFor(svg, w, h, natural);
+    std::string bytes(sizeof head + rgba.size(), '\0');
+    std::memcpy(bytes.data(), &head, sizeof head);
+    std::memcpy(bytes.data() + sizeof head, rgba.data(), rgba.size());
+    writer().write(entryPath(path, w, h, natural), std::move(bytes));
+}
+
+void flush() { writer().flush(); }
+
+}  // namespace RasterCache

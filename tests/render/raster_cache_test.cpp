@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Console.h"
+#include "platform/foundation/Paths.h"
+#include "platform/scene/RasterCache.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SKTexture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Anti-aliased edges and partial alpha, so any change of a byte shows.
+std::string svgOf(const char* fill) {
+    return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="5" viewBox="0 0 9 5">)") +
+           R"(<circle cx="3.3" cy="2.4" r="2.2" fill=")" + fill + R"(" fill-opacity="0.7"/>)" +
+           R"(<rect x="5.2" y="0.6" width="3.1" height="3.7" fill="#2050e0"/></svg>)";
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void spit(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A resource folder of SVGs and a data root of its own, so the cache starts empty.
+class RasterCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedRoots_ = Resources::roots();
+        savedScale_ = SKTexture::screenScale();
+        dir_ = fs::temp_directory_path() / ("qv-raster-cache-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "art");
+        Resources::setRoots({(dir_ / "art").string()});
+        Paths::setDataRoot((dir_ / "run").string());
+        SKTexture::clearCache();
+        Console::setEchoToStdout(false);
+        Console::clear();
+    }
+    void TearDown() override {
+        RasterCache::flush();
+        Paths::setDataRoot("");
+        Resources::setRoots(savedRoots_);
+        SKTexture::setScreenScale(savedScale_);
+        SKTexture::clearCache();
+        fs::remove_all(dir_);
+    }
+
+    std::string write(const char* name, const std::string& svg) {
+        const std::string path = (dir_ / "art" / (std::string(name) + ".svg")).string();
+        spit(path, svg);
+        return path;
+    }
+    // The pixels of a fresh load of the image, as the renderer asks for them.
+    static std::vector<std::uint8_t> loaded(const char* name) {
+        SKTexture::clearCache();
+        return SKTexture::imageNamed(name)->image()->pixels();
+    }
+    // What the rasteriser itself makes of the SVG at w x h, straight-alpha RGBA rows.
+    static std::vector<std::uint8_t> rasterised(const std::string& svg, int w, int h, bool natural) {
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        SDL_Surface* s = natural ? IMG_LoadSVG_RW(rw) : IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        EXPECT_NE(s, nullptr);
+        if (!s) return {};
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        std::vector<std::uint8_t> out(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(out.data() + static_cast<size_t>(y) * w * 4,
+                        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, w * 4);
+        SDL_FreeSurface(rgba);
+        return out;
+    }
+
+    fs::path dir_;
+
+private:
+    std::vector<std::string> savedRoots_;
+    double savedScale_ = 1;
+};
+
+}  // namespace
+
+TEST_F(RasterCacheTest, KeptRastersAreTheRasterisersOwnPixelsAndAreReadBack) {
+    const std::string svg = svgOf("#e04020");
+    const std::string path = write("pic", svg);
+    for (const int scale : {1, 2, 3}) {
+        SCOPED_TRACE(scale);
+        SKTexture::setScreenScale(scale);
+        const int w = 9 * scale, h = 5 * scale;
+        const auto reference = rasterised(svg, w, h, scale == 1);
+        ASSERT_EQ(loaded("pic"), reference) << "first launch: rasterised";
+        RasterCache::flush();
+        const std::string entry = RasterCache::entryPath(path, w, h, scale == 1);
+        ASSERT_EQ(fs::file_size(entry), 40 + reference.size());
+        EXPECT_EQ(loaded("pic"), reference) << "next launch: read from the cache";
+
+        // The entry is what the next launch reads: a byte changed in its pixels shows.
+        std::string bytes = slurp(entry);
+        bytes[40 + 1] = static_cast<char>(bytes[40 + 1] ^ 0x5a);
+        spit(entry, bytes);
+        EXPECT_EQ(loaded("pic")[1], reference[1] ^ 0x5a);
+    }
+    EXPECT_TRUE(Console::lines().empty());
+}
+
+TEST_F(RasterCacheTest, DamagedOrForeignEntriesAreIgnoredAndReplaced) {
+    SKTexture::setScreenScale(2);
+    const std::string svg = svgOf("#e04020");
+    const std::string path = write("pic", svg);
+    const std::string other = write("other", svgOf("#10c040"));
+    const auto reference = rasterised(svg, 18, 10, false);
+    ASSERT_EQ(loaded("pic"), reference);
+    ASSERT_FALSE(loaded("other").empty());
+    RasterCache::flush();
+    const std::string entry = RasterCache::entryPath(path, 18, 10, false);
+    const std::string good = slurp(entry);
+    const std::string foreign = slurp(RasterCache::entryPath(other, 18, 10, false));
+    ASSERT_EQ(good.size(), foreign.size());
+
+    const struct {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+    } cases[] = {
+        {"empty", [](std::string) { return std::string(); }},
+        {"header only", [](std::string b) { return b.substr(0, 40); }},
+        {"one byte short", [](std::string b) { return b.substr(0, b.size() - 1); }},
+        {"one byte long", [](std::string b) { return b + 'x'; }},
+        {"other magic", [](std::string b) { return b.replace(0, 4, "PNG!"); }},
+        {"other version", [](std::string b) { return b[8] = 9, b; }},
+        {"other size", [](std::string b) { return b[12] = 17, b[16] = 11, b; }},
+        {"another picture's pixels", [&](std::string) { return foreign; }},
+        {"garbage", [](std::string b) { return std::string(b.size(), '\x7f'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spit(entry, c.damage(good));
+        EXPECT_EQ(loaded("pic"), reference);
+        RasterCache::flush();
+        EXPECT_EQ(slurp(entry), good) << "replaced by a sound entry";
+    }
+    EXPECT_TRUE(Console::lines().empty());
+}
+
+TEST_F(RasterCacheTest, AChangedPictureIsRasterisedAgainNotServedStale) {
+    SKTexture::setScreenScale(2);
+    const std::string path = write("pic", svgOf("#e04020"));
+    ASSERT_EQ(loaded("pic"), rasterised(svgOf("#e04020"), 18, 10, false));
+    RasterCache::flush();
+    const auto entriesBefore = std::distance(fs::directory_iterator(fs::path(RasterCache::entryPath(path, 18, 10, false)).parent_path()), {});
+
+    write("pic", svgOf("#30a0f0"));
+    const auto changed = rasterised(svgOf("#30a0f0"), 18, 10, false);
+    ASSERT_NE(changed, rasterised(svgOf("#e04020"), 18, 10, false));
+    EXPECT_EQ(loaded("pic"), changed);
+    RasterCache::flush();
+    EXPECT_EQ(loaded("pic"), changed);
+    const auto dir = fs::path(RasterCache::entryPath(path, 18, 10, false)).parent_path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), entriesBefore) << "its entry replaced, not added to";
+}
+
+TEST_F(RasterCacheTest, AnUnwritableCacheStillDrawsAndSaysSoOnce) {
+    SKTexture::setScreenScale(2);
+    const std::string svg = svgOf("#e04020");
+    const std::string path = write("pic", svg);
+    write("other", svgOf("#10c040"));
+    // A file where the cache's folder goes: no entry can be made (even for root).
+    const fs::path folder = fs::path(RasterCache::entryPath(path, 18, 10, false)).parent_path();
+    fs::create_directories(folder.parent_path());
+    spit(folder.string(), "not a folder");
+
+    EXPECT_EQ(loaded("pic"), rasterised(svg, 18, 10, false));
+    EXPECT_EQ(loaded("other"), rasterised(svgOf("#10c040"), 18, 10, false));
+    RasterCache::flush();
+    EXPECT_EQ(loaded("pic"), rasterised(svg, 18, 10, false));
+    RasterCache::flush();
+    int said = 0;
+    for (const auto& line : Console::lines()) said += line.find("RasterCache: could not keep") != std::string::npos;
+    EXPECT_EQ(said, 1) << ::testing::PrintToString(Console::lines());
+    EXPECT_EQ(slurp(folder.string()), "not a folder");
+}
