@@ -11,6 +11,8 @@
 //   - launch alone: the script has no step, so the process exits after the launch sequence;
 //   - to the first complete home frame: the launch move-in and the home screen's fade-in (0.25 s
 //     and 0.253 s on the frame clock) are over on the 16th frame;
+//   - the same, launched again: over a data folder whose cache folder holds what one earlier run
+//     to the home frame left there (the rasterised pictures a returning player's launch finds);
 //   - a whole session (bench/data/session.json: the guided first game, play, settings, every
 //     mode): its peak memory.
 // Prints Markdown table rows (figure | ours | bare program | ratio | target | met).
@@ -129,19 +131,35 @@ int main(int argc, char** argv) {
         fs::remove_all(data, ec);
         return r;
     };
+    // One earlier run's cache folder, copied into an otherwise empty data folder for each warm run.
+    const fs::path seed = dir / "seed";
+    auto warm = [&](const std::string& script, int i) {
+        const fs::path data = dir / ("warm-" + std::to_string(i));
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        fs::create_directories(data, ec);
+        fs::copy(seed / "cache", data / "cache", fs::copy_options::recursive, ec);
+        const Run r = runProcess({game, "--headless", "--script", script, "--data", data.string()});
+        fs::remove_all(data, ec);
+        return r;
+    };
 
-    Pairs launchTime, homeTime, homePeak;
-    bool ok = true;
+    Pairs launchTime, homeTime, warmHomeTime, homePeak;
     runProcess({bare});  // warm the file cache for both
     ours(home, 0);
+    bool ok = runProcess({game, "--headless", "--script", home, "--data", seed.string()}).ok &&
+              fs::is_directory(seed / "cache");
     for (int i = 0; i < runs && ok; ++i) {
         const Run b1 = runProcess({bare});
         const Run l = ours(launch, i);
         const Run b2 = runProcess({bare});
         const Run h = ours(home, i);
-        ok = b1.ok && b2.ok && l.ok && h.ok;
+        const Run b3 = runProcess({bare});
+        const Run w = warm(home, i);
+        ok = b1.ok && b2.ok && b3.ok && l.ok && h.ok && w.ok;
         launchTime.add(l.ms, b1.ms);
         homeTime.add(h.ms, b2.ms);
+        warmHomeTime.add(w.ms, b3.ms);
         homePeak.add(h.peakMiB, b2.peakMiB);
     }
     Pairs sessionPeak;
@@ -159,6 +177,8 @@ int main(int argc, char** argv) {
     }
     row("start-up, process to the end of the launch (no frame)", "ms", launchTime, 0);
     row("start-up, process to the first complete home frame (16 frames)", "ms", homeTime, 2);
+    row("start-up, second launch to the first complete home frame (rasters cached by the first)", "ms",
+        warmHomeTime, 2);
     row("peak memory, start-up to the first complete home frame", "MiB", homePeak, 2);
     if (session) row("peak memory, whole session drawn every frame (bench/data/session.json)", "MiB", sessionPeak, 2);
     return 0;

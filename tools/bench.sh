@@ -3,7 +3,8 @@
 # the figures beside their baselines and targets:
 #   - the scene layer's frame against a minimal raw-GL loop (one buffer, one texture, one draw
 #     call) at 1k, 5k and 20k sprites of 4 and 28 pixels (render_bench);
-#   - start-up to the first complete home frame and peak memory of the real executable as a
+#   - start-up to the first complete home frame (a first launch, and a second one that finds the
+#     first one's rasterised pictures in the cache) and peak memory of the real executable as a
 #     whole process, against the bare SDL2 + GL program (bare_gl), run the same way
 #     (startup_bench);
 #   - frame p50 / p99, draw calls and allocations per frame of every screen, and the longest
