@@ -51,8 +51,9 @@ Header headerFor(std::string_view svg, int w, int h, bool natural) {
 std::string folder() { return (fs::path(Paths::cacheDir()) / "rasters").string(); }
 
 BackgroundWriter& writer() {
-    // Lives as long as the process, like the defaults' writer: quitting never waits for an entry,
-    // and one cut short leaves only a temporary that the next write of it removes.
+    // Lives as long as the process, like the defaults' writer. A normal exit waits for the queued
+    // entries (Application::terminate); one cut short by a kill leaves only a temporary that the
+    // next write of it removes.
     static BackgroundWriter* w = new BackgroundWriter([](const std::string& path, const std::string& bytes,
                                                          std::string* error) {
         std::error_code ec;
