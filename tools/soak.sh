@@ -47,15 +47,18 @@ for i in "${!runs[@]}"; do
   ok=0
   if wait "${pids[$i]}"; then ok=1; fi
   # The leak checker's own tracer sometimes crashes while it stops the threads at exit (a fault of
-  # the sanitizer runtime, not of the game): a run whose only failure is that crash plays again
-  # once, and the second run decides. A leak or any other report fails at once.
-  if [[ $ok == 0 ]] && grep -q "^Tracer caught signal" "$log" && grep -q "^soak: .* passed: " "$log" &&
-    ! grep -q -e "ERROR: AddressSanitizer" -e "ERROR: LeakSanitizer" -e "runtime error" -e "soak: FAILED" "$log"; then
-    echo "soak: ${runs[$i]}: the leak checker's tracer crashed at exit; playing it again once"
-    mv "$log" "$log.tracer"
+  # the sanitizer runtime, not of the game): a run whose only failure is that crash plays again,
+  # at most twice, and the last run decides. A leak or any other report fails at once.
+  for again in 1 2; do
+    if [[ $ok == 1 ]] || ! grep -q "^Tracer caught signal" "$log" || ! grep -q "^soak: .* passed: " "$log" ||
+      grep -q -e "ERROR: AddressSanitizer" -e "ERROR: LeakSanitizer" -e "runtime error" -e "soak: FAILED" "$log"; then
+      break
+    fi
+    echo "soak: ${runs[$i]}: the leak checker's tracer crashed at exit; playing it again ($again of 2)"
+    mv "$log" "$log.tracer$again"
     # shellcheck disable=SC2086
     if ${cmds[$i]} >"$log" 2>&1; then ok=1; fi
-  fi
+  done
   if [[ $ok == 1 ]]; then
     tail -n 1 "$log"
   else
