@@ -132,13 +132,13 @@ int main(int argc, char** argv) {
         return r;
     };
     // One earlier run's cache folder, copied into an otherwise empty data folder for each warm run.
-    const fs::path seed = dir / "seed";
+    const fs::path earlier = dir / "earlier-launch";
     auto warm = [&](const std::string& script, int i) {
         const fs::path data = dir / ("warm-" + std::to_string(i));
         std::error_code ec;
         fs::remove_all(data, ec);
         fs::create_directories(data, ec);
-        fs::copy(seed / "cache", data / "cache", fs::copy_options::recursive, ec);
+        fs::copy(earlier / "cache", data / "cache", fs::copy_options::recursive, ec);
         const Run r = runProcess({game, "--headless", "--script", script, "--data", data.string()});
         fs::remove_all(data, ec);
         return r;
@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
     Pairs launchTime, homeTime, warmHomeTime, homePeak;
     runProcess({bare});  // warm the file cache for both
     ours(home, 0);
-    bool ok = runProcess({game, "--headless", "--script", home, "--data", seed.string()}).ok &&
-              fs::is_directory(seed / "cache");
+    bool ok = runProcess({game, "--headless", "--script", home, "--data", earlier.string()}).ok &&
+              fs::is_directory(earlier / "cache");
     for (int i = 0; i < runs && ok; ++i) {
         const Run b1 = runProcess({bare});
         const Run l = ours(launch, i);
