@@ -10,6 +10,7 @@
 #include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/StableHash.h"
 
 namespace fs = std::filesystem;
 
@@ -30,12 +31,6 @@ struct Header {
 };
 static_assert(sizeof(Header) == 40);
 
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
-    return h;
-}
-
 Header headerFor(std::string_view svg, int w, int h, bool natural) {
     Header head{};
     std::memcpy(head.magic, kMagic, sizeof kMagic);
@@ -44,7 +39,7 @@ Header headerFor(std::string_view svg, int w, int h, bool natural) {
     head.height = static_cast<std::uint32_t>(h);
     head.natural = natural ? 1 : 0;
     head.svgLength = svg.size();
-    head.svgHash = fnv1a(svg);
+    head.svgHash = stableHash(svg);
     return head;
 }
 
@@ -77,7 +72,7 @@ namespace RasterCache {
 std::string entryPath(const std::string& path, int w, int h, bool natural) {
     char name[64];
     const std::string key = path + '|' + std::to_string(w) + 'x' + std::to_string(h) + (natural ? "|n" : "|s");
-    std::snprintf(name, sizeof name, "%016llx.rgba", static_cast<unsigned long long>(fnv1a(key)));
+    std::snprintf(name, sizeof name, "%016llx.rgba", static_cast<unsigned long long>(stableHash(key)));
     return (fs::path(folder()) / name).string();
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/foundation/MainQueue.h"
+#include "platform/foundation/StableHash.h"
 
 namespace CloudAuth {
 namespace {
@@ -20,13 +21,9 @@ State& state() {
     return s;
 }
 
-// FNV-1a: stable across builds and runs, unlike std::hash.
+// Stable across builds and runs, so a token signs in as the same user every time.
 std::string derivedUid(const Credential& credential) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : credential.provider + ":" + credential.token) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    }
+    const std::uint64_t h = stableHash(credential.provider + ":" + credential.token);
     char buffer[17];
     std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(h));
     return std::string("u") + buffer;
