@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/app/AudioEngine.h"
 #include "platform/app/UIViewController.h"
 #include "platform/app/UIWindow.h"
 #include "platform/foundation/AppIdentity.h"
+#include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -335,6 +337,7 @@ int Application::run() {
         }
     }
     terminate();
+    endProcessIfAsked(0);
     return 0;
 }
 
@@ -505,6 +508,17 @@ void Application::terminate() {
     if (auto d = delegateSlot()) d->willTerminate(*this);
     UserDefaults::standard().flush();
     RasterCache::flush();  // the rasters still being kept, so the next launch finds them
+}
+
+void Application::endProcessIfAsked(int code) {
+#if !defined(__SANITIZE_ADDRESS__)
+    if (!terminated_ || !options_.endProcessWhenDone) return;
+    BackgroundWriter::shared().flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+#else
+    (void)code;
+#endif
 }
 
 void Application::deviceDidChange() {

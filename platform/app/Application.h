@@ -55,6 +55,9 @@ struct AppOptions {
     std::optional<double> windowZoom;           // window pixels per point
     double fixedStep = 0;     // seconds per frame; 0: real time
     std::string devSettings;  // the development switches' file (DevSettings); empty: none
+    // The executable's own run (not a test's): once terminate() has put everything on disk, the
+    // process ends there (Application::endProcessIfAsked).
+    bool endProcessWhenDone = false;
 
     // <command> [--headless --script FILE --data DIR [--out DIR]] [--device TEXT]
     //           [--system-version N] [--machine ID] [--zoom Z] [--scene NAME] [--fixed-step S]
@@ -131,6 +134,12 @@ public:
     UIApplicationState applicationState() const { return state_; }
     // WillTerminate and the user-defaults flush; once.
     void terminate();
+    // After terminate(), when the options ask for it: waits for the background writes, flushes
+    // the console and ends the process with the code, leaving the scene, the GL context and the
+    // heap to the kernel, which takes them back at once (taking them apart one by one while the
+    // rasteriser's threads still run costs tens of milliseconds of page-table flushes). Builds
+    // with the leak checker return instead and take everything apart, so that it can look.
+    void endProcessIfAsked(int code);
 
     // Follows a new DeviceProfile::current(): window size and view bounds.
     void deviceDidChange();

@@ -523,5 +523,6 @@ int HeadlessDriver::run(const AppOptions& options) {
         }
     }
     app.terminate();
+    app.endProcessIfAsked(code);
     return code;
 }

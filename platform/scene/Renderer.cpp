@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -36,6 +38,7 @@ struct Program {
     GLint viewport = -1, texture = -1, time = -1;
     // The masked tint's (Shaders::kMaskedTint)
     GLint mask = -1, maskS = -1, maskT = -1, maskRect = -1, maskAlpha = -1, target = -1;
+    bool tried = false;  // built, or its build failed
 };
 
 // A crop's mask image as the masked tint program takes it: the texture, framebuffer pixels to the
@@ -114,24 +117,47 @@ struct Paint {
     float factor;
 };
 
+// One straight-alpha RGBA pixel (R in the low byte) premultiplied, each colour rounded to the
+// nearest: (c * a + 127) / 255, computed for red and blue side by side.
+inline std::uint32_t premultiplied(std::uint32_t px) {
+    const std::uint32_t a = px >> 24;
+    if (a == 255) return px;
+    if (a == 0) return 0;
+    std::uint32_t rb = (px & 0x00FF00FFu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t g = ((px >> 8) & 0xFFu) * a + 0x80u;
+    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+    return rb | (g << 8) | (a << 24);
+}
+
 // Straight-alpha RGBA rows (top to bottom) to premultiplied rows bottom to top, with `border`
-// pixels around that repeat the edge pixels.
-void premultiplyFlipped(const TextureImage& img, int border, std::vector<std::uint8_t>& out) {
+// pixels around that repeat the edge pixels, and sent to the bound texture at (x, y) a strip of
+// rows at a time, so the copy never needs more than a strip's memory.
+void uploadPremultipliedFlipped(const TextureImage& img, int border, int x, int y, std::vector<std::uint8_t>& strip) {
+    static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+    constexpr int kStripRows = 64;
     const int w = img.pixelWidth, h = img.pixelHeight;
     const int ow = w + 2 * border, oh = h + 2 * border;
-    out.resize(static_cast<size_t>(ow) * oh * 4);
-    for (int y = 0; y < oh; ++y) {
-        const int sy = h - 1 - std::clamp(y - border, 0, h - 1);
-        const std::uint8_t* src = img.rgba.data() + static_cast<size_t>(sy) * w * 4;
-        std::uint8_t* dst = out.data() + static_cast<size_t>(y) * ow * 4;
-        for (int x = 0; x < ow; ++x, dst += 4) {
-            const std::uint8_t* p = src + static_cast<size_t>(std::clamp(x - border, 0, w - 1)) * 4;
-            const unsigned a = p[3];
-            dst[0] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
-            dst[1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
-            dst[2] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
-            dst[3] = static_cast<std::uint8_t>(a);
+    strip.resize(static_cast<size_t>(ow) * std::min(oh, kStripRows) * 4);
+    const auto load = [](const std::uint8_t* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
+    const auto store = [](std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); };
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int first = 0; first < oh; first += kStripRows) {
+        const int rows = std::min(kStripRows, oh - first);
+        for (int r = 0; r < rows; ++r) {
+            const int sy = h - 1 - std::clamp(first + r - border, 0, h - 1);
+            const std::uint8_t* src = img.rgba.data() + static_cast<size_t>(sy) * w * 4;
+            std::uint8_t* dst = strip.data() + static_cast<size_t>(r) * ow * 4;
+            const std::uint32_t left = premultiplied(load(src)), right = premultiplied(load(src + (w - 1) * 4));
+            for (int i = 0; i < border; ++i, dst += 4) store(dst, left);
+            for (int i = 0; i < w; ++i, dst += 4) store(dst, premultiplied(load(src + i * 4)));
+            for (int i = 0; i < border; ++i, dst += 4) store(dst, right);
         }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + first, ow, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
     }
 }
 
@@ -163,6 +189,9 @@ void uploaded(TextureImage& img) {
 class TexturePages {
 public:
     static constexpr int kPageSize = 2048;
+    // Later pages take what the first has no room for: most often a few images, so they are
+    // smaller.
+    static constexpr int kLaterPageSize = 1024;
     static constexpr int kMaxPages = 4;
     static constexpr int kLargestSide = 1024;  // pixels; larger images keep their own texture
     static constexpr std::uint64_t kIdleFrames = 600;
@@ -238,9 +267,14 @@ public:
         for (auto& [key, p] : places_) {
             if (p.page == 0) continue;
             const auto image = p.image.lock();
-            if (!image || image->generation != p.generation || !hasPixels(*image)) continue;
+            if (!image || image->generation != p.generation) continue;
             Place moved = p;
             if (!allocateIn(0, p.w + 2, p.h + 2, moved)) continue;
+            // Decoded again only for a move that has its room.
+            if (!hasPixels(*image)) {
+                release(moved);
+                continue;
+            }
             release(p);
             p.page = moved.page, p.shelf = moved.shelf, p.x = moved.x, p.y = moved.y, p.slotWidth = moved.slotWidth;
             p.ref = refOf(p);
@@ -248,19 +282,29 @@ public:
         }
     }
 
-    // Gives back the places of images that are gone or idle.
+    // Gives back the places of images that are gone or idle, and the later pages left with
+    // no place.
     void sweep(std::uint64_t frame) {
+        std::vector<bool> used(pages_.size(), false);
         for (auto it = places_.begin(); it != places_.end();) {
             if (it->second.image.expired() || frame - it->second.used > kIdleFrames) {
                 release(it->second);
                 it = places_.erase(it);
             } else {
+                used[size_t(it->second.page)] = true;
                 ++it;
             }
         }
+        for (size_t pi = 1; pi < pages_.size(); ++pi) {
+            if (used[pi] || !pages_[pi].size) continue;
+            glDeleteTextures(1, &pages_[pi].texture);
+            pages_[pi] = Page{};
+        }
     }
 
-    int pages() const { return static_cast<int>(pages_.size()); }
+    int pages() const {
+        return static_cast<int>(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.size > 0; }));
+    }
 
 private:
     struct Span {
@@ -273,6 +317,7 @@ private:
     };
     struct Page {
         GLuint texture = 0;
+        int size = 0;  // texels on a side; 0: a slot whose page was given back
         int top = 0;  // shelves cover the rows below top
         std::vector<Shelf> shelves;
     };
@@ -287,22 +332,20 @@ private:
     static int shelfHeightFor(int h) { return (h + 7) / 8 * 8; }
 
     TexRef refOf(const Place& p) const {
-        const double size = kPageSize;
+        const double size = pages_[size_t(p.page)].size;
         return TexRef{pages_[size_t(p.page)].texture, (p.x + 1) / size, (p.y + 1) / size, p.w / size, p.h / size};
     }
 
     static void upload(Place& p, TextureImage& img, std::vector<std::uint8_t>& scratch, RenderStats& stats) {
-        premultiplyFlipped(img, 1, scratch);
         glBindTexture(GL_TEXTURE_2D, p.ref.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.w + 2, p.h + 2, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+        uploadPremultipliedFlipped(img, 1, p.x, p.y, scratch);
         ++stats.uploads;
         stats.uploadedPixels += long(p.w + 2) * (p.h + 2);
         p.generation = img.generation;
         uploaded(img);
     }
 
-    bool takeFromShelf(Shelf& shelf, int w, int& x) {
+    bool takeFromShelf(Shelf& shelf, int w, int pageSize, int& x) {
         for (size_t i = 0; i < shelf.freed.size(); ++i) {
             Span& s = shelf.freed[i];
             if (s.w < w) continue;
@@ -312,7 +355,7 @@ private:
             if (s.w == 0) shelf.freed.erase(shelf.freed.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
         }
-        if (shelf.end + w > kPageSize) return false;
+        if (shelf.end + w > pageSize) return false;
         x = shelf.end;
         shelf.end += w;
         return true;
@@ -325,17 +368,23 @@ private:
             if (allocateIn(pi, w, h, out)) return true;
             if (evictIdle(pi, frame) && allocateIn(pi, w, h, out)) return true;
         }
-        if (int(pages_.size()) >= kMaxPages) return false;
+        // An image too big for a later page keeps its own texture, which costs no more than it.
+        if (pages() >= kMaxPages || (pages() > 0 && (w > kLaterPageSize || h > kLaterPageSize))) return false;
         Page page;
+        page.size = pages() == 0 ? kPageSize : kLaterPageSize;
         glGenTextures(1, &page.texture);
         glBindTexture(GL_TEXTURE_2D, page.texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        pages_.push_back(page);
-        return allocateIn(pages_.size() - 1, w, h, out);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // The slot of a page given back, else a new one.
+        size_t pi = 0;
+        while (pi < pages_.size() && pages_[pi].size) ++pi;
+        if (pi == pages_.size()) pages_.push_back(page);
+        else pages_[pi] = page;
+        return allocateIn(pi, w, h, out);
     }
 
     // In one page: a shelf of a close height, a new shelf (empty shelves that touch merged
@@ -343,6 +392,7 @@ private:
     // enough.
     bool allocateIn(size_t pi, int w, int h, Place& out) {
         Page& page = pages_[pi];
+        if (w > page.size || h > page.size) return false;  // also a slot with no page
         const int height = shelfHeightFor(h);
         const auto take = [&](size_t si, int x) {
             out.page = int(pi), out.shelf = int(si), out.x = x, out.y = page.shelves[si].y, out.slotWidth = w;
@@ -351,10 +401,10 @@ private:
         for (size_t si = 0; si < page.shelves.size(); ++si) {
             Shelf& shelf = page.shelves[si];
             if (shelf.height < height || shelf.height > height + height / 4 + 8) continue;
-            if (int x = 0; takeFromShelf(shelf, w, x)) return take(si, x);
+            if (int x = 0; takeFromShelf(shelf, w, page.size, x)) return take(si, x);
         }
-        if (page.top + height > kPageSize) mergeEmptyShelves(page);
-        if (page.top + height <= kPageSize) {
+        if (page.top + height > page.size) mergeEmptyShelves(page);
+        if (page.top + height <= page.size) {
             const size_t si = addShelf(page, Shelf{page.top, height, w, {}});
             page.top += height;
             return take(si, 0);
@@ -373,7 +423,7 @@ private:
         for (size_t si = 0; si < page.shelves.size(); ++si) {
             Shelf& shelf = page.shelves[si];
             if (shelf.height < height) continue;
-            if (int x = 0; takeFromShelf(shelf, w, x)) return take(si, x);
+            if (int x = 0; takeFromShelf(shelf, w, page.size, x)) return take(si, x);
         }
         return false;
     }
@@ -669,6 +719,17 @@ struct Renderer::Impl {
     Impl();
     ~Impl();
     Program makeProgram(const char* fragment, const char* what);
+    // The crop programs are built when a crop first needs one: a screen without crops never
+    // compiles them.
+    Program& built(Program& p, const char* fragment, const char* what) {
+        if (!p.tried) {
+            p = makeProgram(fragment, what);
+            p.tried = true;
+        }
+        return p;
+    }
+    Program& maskProgram() { return built(mask, Shaders::kMask, "mask"); }
+    Program& maskedTintProgram() { return built(maskedTint, Shaders::kMaskedTint, "masked tint"); }
     const Program* programFor(const SKShaderPtr& shader);
     GLuint textureFor(TextureImage& image);
     // An image drawn by the given program: its place in a page when the program is one of ours
@@ -696,7 +757,7 @@ struct Renderer::Impl {
     PixelRect vertexBounds(size_t firstVertex) const;
     bool maskRectangle(size_t firstVertex, PixelRect& out) const;
     bool uprightEdges(size_t firstVertex, int edges[4]) const;
-    bool maskImage(size_t firstCommand, size_t firstVertex, const SKNode& content, ImageMask& out) const;
+    bool maskImage(size_t firstCommand, size_t firstVertex, const SKNode& content, ImageMask& out);
     void noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1);
     size_t firstVisibleCommand(PartialCover& partial, GLint& hiddenBefore);
     void execute(int w, int h, UIColor clear, bool clearFirst, Renderer::Origin origin);
@@ -705,8 +766,6 @@ struct Renderer::Impl {
 Renderer::Impl::Impl() {
     GlContext::begin();
     tint = makeProgram(Shaders::kTint, "tint");
-    mask = makeProgram(Shaders::kMask, "mask");
-    maskedTint = makeProgram(Shaders::kMaskedTint, "masked tint");
     glGenTextures(1, &whiteTexture);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -793,15 +852,17 @@ GLuint Renderer::Impl::textureFor(TextureImage& img) {
     }
     // Premultiplied and flipped, so texture coordinates have their origin at the bottom left.
     const int w = img.pixelWidth, h = img.pixelHeight;
-    premultiplyFlipped(img, 0, scratch);
     glBindTexture(GL_TEXTURE_2D, img.glTexture);
     const GLint filter = img.linearFilter ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+    if (!owned || img.glWidth != w || img.glHeight != h) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        img.glWidth = w, img.glHeight = h;
+    }
+    uploadPremultipliedFlipped(img, 0, 0, 0, scratch);
     img.glUploadedGeneration = img.generation;
     ++stats.uploads;
     stats.uploadedPixels += long(w) * h;
@@ -837,8 +898,8 @@ TexRef Renderer::Impl::whiteRef(const Program* program) {
 Vertex* Renderer::Impl::reserve(const Paint& p, size_t count) {
     settle();
     // Content inside an image mask is drawn by the masked tint (such crops hold no other program).
-    const bool masked = !maskPass && activeMask >= 0 && p.program == &tint && maskedTint.id;
-    const Program* program = maskPass ? &mask : masked ? &maskedTint : p.program;
+    const bool masked = !maskPass && activeMask >= 0 && p.program == &tint && maskedTintProgram().id;
+    const Program* program = maskPass ? &maskProgram() : masked ? &maskedTint : p.program;
     const int maskIndex = masked ? activeMask : -1;
     const SKBlendMode blend = maskPass ? SKBlendMode::Alpha : p.blend;
     const GLint first = static_cast<GLint>(vertices.size());
@@ -1091,8 +1152,8 @@ bool drawsWithTintOnly(const SKNode& node) {
 // inside the quad where the mask's texel passes the same test), so no mask is drawn and the
 // content may join draws around it. Quads with an edge close to a row or column of pixel
 // centres are left to the stencil.
-bool Renderer::Impl::maskImage(size_t firstCommand, size_t firstVertex, const SKNode& content, ImageMask& out) const {
-    if (activeMask >= 0 || !maskedTint.id || commands.size() - firstCommand != 1 ||
+bool Renderer::Impl::maskImage(size_t firstCommand, size_t firstVertex, const SKNode& content, ImageMask& out) {
+    if (activeMask >= 0 || !maskedTintProgram().id || commands.size() - firstCommand != 1 ||
         vertices.size() - firstVertex != 6)
         return false;
     const Command& c = commands[firstCommand];

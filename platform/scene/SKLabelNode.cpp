@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/scene/FontRegistry.h"
 
@@ -159,6 +160,38 @@ Look lookOf(const std::optional<AttributedText>& a, const std::optional<std::str
 void fillLayout(LabelLayout& l, const Look& look, double scale, int numberOfLines, CGFloat maxWidth,
                 SKLabelHorizontalAlignmentMode h, SKLabelVerticalAlignmentMode v);
 
+// The label's pixels: each line of the layout drawn with the look, its outline first.
+std::vector<std::uint8_t> paint(const Look& look, const LabelLayout& lay, SKLabelHorizontalAlignmentMode hAlign,
+                                int outline, int cw, int ch) {
+    std::vector<std::uint8_t> canvas(static_cast<size_t>(cw) * ch * 4, 0);
+    TTF_Font* font = FontRegistry::openFont(lay.fontName, lay.pixelSize);
+    if (!font) return canvas;
+    const bool fillToo = look.strokeWidth <= 0;
+    for (size_t i = 0; i < lay.lines.size(); ++i) {
+        const std::string& text = lay.lines[i];
+        if (text.empty()) continue;
+        int x = 0;
+        if (hAlign == SKLabelHorizontalAlignmentMode::Center) x = (lay.boxWidth - lay.widths[i]) / 2;
+        else if (hAlign == SKLabelHorizontalAlignmentMode::Right) x = lay.boxWidth - lay.widths[i];
+        const int y = static_cast<int>(i) * lay.lineSkip;
+        if (outline > 0) {
+            TTF_SetFontOutline(font, outline);
+            SDL_Surface* o = renderLine(font, text, *look.stroke);
+            TTF_SetFontOutline(font, 0);
+            if (o) {
+                compositeOver(canvas, cw, ch, o, x, y, look.stroke->alpha);
+                SDL_FreeSurface(o);
+            }
+        }
+        if (SDL_Surface* f = renderLine(font, text, look.fill)) {
+            if (fillToo) compositeOver(canvas, cw, ch, f, x + outline, y + outline, look.fill.alpha);
+            else knockOut(canvas, cw, ch, f, x + outline, y + outline);
+            SDL_FreeSurface(f);
+        }
+    }
+    return canvas;
+}
+
 }  // namespace
 
 struct SKLabelNode::Layout : LabelLayout {};
@@ -251,41 +284,22 @@ std::optional<SKLabelNode::Raster> SKLabelNode::raster(double screenScale) const
         rasterScale_ = screenScale;
         return std::nullopt;
     }
-    TTF_Font* font = FontRegistry::openFont(lay->fontName, lay->pixelSize);
-    if (!font) return std::nullopt;
+    if (!FontRegistry::openFont(lay->fontName, lay->pixelSize)) return std::nullopt;
 
     int outline = 0;
     if (look.stroke) {
         outline = static_cast<int>(std::lround(std::abs(look.strokeWidth) / 100 * look.fontSize * screenScale));
         outline = std::max(outline, 1);
     }
-    const bool fillToo = look.strokeWidth <= 0;
     const int cw = std::max(1, lay->boxWidth + 2 * outline);
     const int ch = std::max(1, lay->boxHeight + 2 * outline);
-    std::vector<std::uint8_t> canvas(static_cast<size_t>(cw) * ch * 4, 0);
-
-    for (size_t i = 0; i < lay->lines.size(); ++i) {
-        const std::string& text = lay->lines[i];
-        if (text.empty()) continue;
-        int x = 0;
-        if (hAlign_ == SKLabelHorizontalAlignmentMode::Center) x = (lay->boxWidth - lay->widths[i]) / 2;
-        else if (hAlign_ == SKLabelHorizontalAlignmentMode::Right) x = lay->boxWidth - lay->widths[i];
-        const int y = static_cast<int>(i) * lay->lineSkip;
-        if (outline > 0) {
-            TTF_SetFontOutline(font, outline);
-            SDL_Surface* o = renderLine(font, text, *look.stroke);
-            TTF_SetFontOutline(font, 0);
-            if (o) {
-                compositeOver(canvas, cw, ch, o, x, y, look.stroke->alpha);
-                SDL_FreeSurface(o);
-            }
-        }
-        if (SDL_Surface* f = renderLine(font, text, look.fill)) {
-            if (fillToo) compositeOver(canvas, cw, ch, f, x + outline, y + outline, look.fill.alpha);
-            else knockOut(canvas, cw, ch, f, x + outline, y + outline);
-            SDL_FreeSurface(f);
-        }
-    }
+    // Once the renderer has the pixels on the GPU they go, and are painted again from the same
+    // look and layout if it needs them again (fonts are opened on the main thread only, where
+    // the renderer asks).
+    std::function<std::vector<std::uint8_t>()> again = [look, lay, hAlign = hAlign_, outline, cw, ch] {
+        return paint(look, *lay, hAlign, outline, cw, ch);
+    };
+    std::vector<std::uint8_t> canvas = again();
 
     const double o = outline / screenScale;
     const CGRect rect{lay->box.origin.x - o, lay->box.origin.y - o, cw / screenScale, ch / screenScale};
@@ -301,6 +315,10 @@ std::optional<SKLabelNode::Raster> SKLabelNode::raster(double screenScale) const
     } else {
         raster_ = Raster{SKTexture::fromRGBA(cw, ch, std::move(canvas), screenScale), rect};
     }
+    TextureImage& img = *raster_->texture->image();
+    img.reload = std::move(again);
+    img.source = "(label)";
+    img.decoded = true;
     rasterScale_ = screenScale;
     return raster_;
 }

@@ -32,8 +32,9 @@ struct TextureImage {
     // Straight alpha, rows top to bottom; empty while `reload` can give them (see pixels()).
     std::vector<std::uint8_t> rgba;
     // For an image read from a file: decodes it again into pixelWidth x pixelHeight pixels
-    // (none when it cannot; safe on any thread). Empty for images made in memory, whose rgba is
-    // all there is. `source` names the file.
+    // (none when it cannot; safe on any thread). For a label's text: paints it again (main
+    // thread only: fonts). Empty for other images made in memory, whose rgba is all there is.
+    // `source` names the file.
     std::function<std::vector<std::uint8_t>()> reload;
     std::string source;
     bool decoded = false;  // its pixels were there at some time
@@ -44,6 +45,7 @@ struct TextureImage {
     // GlUtil.h) and the rgba generation it holds.
     unsigned glContextGeneration = 0;
     std::uint64_t glUploadedGeneration = 0;
+    int glWidth = 0, glHeight = 0;  // the size glTexture was made with
     // The renderer's note of whether every texel is opaque, for the rgba generation it looked at.
     std::uint64_t opaqueGeneration = ~std::uint64_t{0};
     bool opaque = false;

@@ -1,5 +1,7 @@
 #include "app/GameMain.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -18,6 +20,12 @@ constexpr const char* kStartScene = "QVLMainScene";
 }  // namespace
 
 int runGame(const std::vector<std::string>& args, const GameLaunch& launch) {
+    // Before any thread starts: one heap for every thread (the rasteriser's threads and the
+    // decoders would each keep an arena of their own), and large blocks (pictures, texture
+    // storage) always mapped on their own, so that freeing one gives its memory back instead of
+    // raising the threshold and leaving the next ones in the heap for good.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     AppIdentity::set(launch.identity);
     const char* command = launch.identity.command.c_str();
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -29,7 +37,7 @@ int runGame(const std::vector<std::string>& args, const GameLaunch& launch) {
         return 0;
     }
     std::string error;
-    const auto options = AppOptions::parse(args, error);
+    auto options = AppOptions::parse(args, error);
     if (!options) {
         std::fprintf(stderr, "%s: %s\n%s\n", command, error.c_str(), AppOptions::usage().c_str());
         return 2;
@@ -42,6 +50,7 @@ int runGame(const std::vector<std::string>& args, const GameLaunch& launch) {
         return 2;
     }
     if (launch.registerClasses) launch.registerClasses();
+    options->endProcessWhenDone = true;  // nothing runs after the game in this process
     // The application delegate runs the launch sequence once the host has its window, before the
     // first scene, and hears every lifecycle change after it.
     Application::setDelegate(std::make_shared<AppDelegate>());

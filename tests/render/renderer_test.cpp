@@ -33,6 +33,24 @@ std::shared_ptr<SKSpriteNode> fullFrame(SKTexturePtr tex, UIColor color = UIColo
 
 UIColor colorOf(Rgba c) { return UIColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f); }
 
+// A solid w x h image that texture pages take (linear filtering).
+SKTexturePtr pageImage(int w, int h, Rgba colour) {
+    auto t = solidTexture(w, h, colour);
+    t->image()->linearFilter = true;
+    return t;
+}
+
+// The images side by side, each a side x side sprite, the first centred at (x0, 32).
+std::shared_ptr<SKNode> row(const std::vector<SKTexturePtr>& images, double side, double x0, double step) {
+    auto root = SKNode::make();
+    for (size_t i = 0; i < images.size(); ++i) {
+        auto s = SKSpriteNode::withTexture(images[i], UIColor::white(), {side, side});
+        s->setPosition({x0 + step * double(i), 32});
+        root->addChild(s);
+    }
+    return root;
+}
+
 }  // namespace
 
 // The tint and the alpha, composited over black.
@@ -480,21 +498,10 @@ TEST_F(RenderTest, QuadsOfOneKeyAreOneDrawCallWhereTheOrderAllows) {
 TEST_F(RenderTest, AFullPageMakesRoomFromImagesNotDrawnLately) {
     const auto screen = [](int count, int w, int h, Rgba colour) {
         std::vector<SKTexturePtr> images;
-        for (int i = 0; i < count; ++i) {
-            images.push_back(solidTexture(w, h, colour));
-            images.back()->image()->linearFilter = true;
-        }
+        for (int i = 0; i < count; ++i) images.push_back(pageImage(w, h, colour));
         return images;
     };
-    const auto show = [&](const std::vector<SKTexturePtr>& images) {
-        auto root = SKNode::make();
-        for (size_t i = 0; i < images.size(); ++i) {
-            auto s = SKSpriteNode::withTexture(images[i], UIColor::white(), {4, 4});
-            s->setPosition({double(3 + 5 * i), 32});
-            root->addChild(s);
-        }
-        draw(*root);
-    };
+    const auto show = [&](const std::vector<SKTexturePtr>& images) { draw(*row(images, 4, 3, 5)); };
     struct Case {
         const char* what;
         int count, w, h;
@@ -524,20 +531,8 @@ TEST_F(RenderTest, AFullPageMakesRoomFromImagesNotDrawnLately) {
 // An image that went to a later page while the first was full moves into the first page once
 // that has room again, and batches with the images there.
 TEST_F(RenderTest, ImagesOfLaterPagesMoveIntoTheFirstOnceItHasRoom) {
-    const auto image = [](int side, Rgba colour) {
-        auto t = solidTexture(side, side, colour);
-        t->image()->linearFilter = true;
-        return t;
-    };
-    const auto show = [&](const std::vector<SKTexturePtr>& images) {
-        auto root = SKNode::make();
-        for (const auto& t : images) {
-            auto s = SKSpriteNode::withTexture(t, UIColor::white(), {8, 8});
-            s->setPosition({32, 32});
-            root->addChild(s);
-        }
-        draw(*root);
-    };
+    const auto image = [](int side, Rgba colour) { return pageImage(side, side, colour); };
+    const auto show = [&](const std::vector<SKTexturePtr>& images) { draw(*row(images, 8, 32, 0)); };
     std::vector<SKTexturePtr> full;
     for (int i = 0; i < 4; ++i) full.push_back(image(1022, kRed));  // the first page's whole room
     const SKTexturePtr late = image(8, kGreen), small = image(8, kBlue);
@@ -549,6 +544,31 @@ TEST_F(RenderTest, ImagesOfLaterPagesMoveIntoTheFirstOnceItHasRoom) {
     show({small, late, small});
     EXPECT_EQ(renderer->drawCalls(), 1) << "the late image shares the first page";
     EXPECT_PRED3(near, at(32, 32), kBlue, 0);
+}
+
+// With the first page full, a small image opens a smaller later page and a big one keeps a
+// texture of its own; a later page left with no image is given back.
+TEST_F(RenderTest, LaterPagesAreSmallAndGivenBackOnceEmpty) {
+    const auto image = [](int side, Rgba colour) { return pageImage(side, side, colour); };
+    const auto show = [&](const std::vector<SKTexturePtr>& images) { draw(*row(images, 8, 6, 10)); };
+    std::vector<SKTexturePtr> full;
+    for (int i = 0; i < 4; ++i) full.push_back(image(1022, kRed));
+    show(full);
+    ASSERT_EQ(renderer->texturePages(), 1);
+    const SKTexturePtr big = image(1023, kGreen), small = image(8, kBlue);  // 1025 with its border
+    full.push_back(big);
+    show(full);
+    EXPECT_EQ(renderer->texturePages(), 1) << "the big one has its own texture";
+    EXPECT_PRED3(near, at(46, 32), kGreen, 0);
+    full.push_back(small);
+    show(full);
+    EXPECT_EQ(renderer->texturePages(), 2) << "the small one opens a later page";
+    EXPECT_PRED3(near, at(56, 32), kBlue, 0);
+    full.pop_back();
+    for (int i = 0; i < 720; ++i) show(full);
+    EXPECT_EQ(renderer->texturePages(), 1) << "the later page is given back";
+    show({full[0], small});
+    EXPECT_PRED3(near, at(16, 32), kBlue, 0) << "placed again";
 }
 
 // A draw joins an earlier one of its key across a rectangle's crop (a scissor box that comes and
@@ -834,6 +854,42 @@ TEST_F(RenderTest, LabelsDrawTheirRaster) {
     for (int y = 20; y < 44; ++y)
         for (int x = 0; x < 64; ++x) red += near(at(x, y), kRed, 40);
     EXPECT_EQ(red, green);
+}
+
+// A label keeps no CPU pixels once they are on the GPU either: a renderer that has never seen it
+// paints the same text again, outline included, and a new text still shows.
+TEST_F(RenderTest, LabelsKeepNoPixelsOnceDrawnAndPaintThemAgain) {
+    auto root = SKNode::make();
+    auto label = SKLabelNode::withText("M8");
+    label->setFontSize(24);
+    label->setPosition({32, 32});
+    label->setVerticalAlignmentMode(SKLabelVerticalAlignmentMode::Center);
+    AttributedText outlined;
+    outlined.text = "M8";
+    outlined.foregroundColor = colorOf(kGreen);
+    outlined.strokeColor = colorOf(kRed);
+    outlined.strokeWidth = -8;
+    label->setAttributedText(outlined);
+    root->addChild(label);
+    draw(*root);
+    const std::vector<std::uint8_t> first = pixels;
+    const auto raster = label->raster(1);
+    ASSERT_TRUE(raster);
+    EXPECT_FALSE(raster->texture->image()->hasPixels()) << "let go once drawn";
+    int shown = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) shown += near(at(x, y), kGreen, 40) + near(at(x, y), kRed, 40);
+    EXPECT_GT(shown, 50);
+
+    renderer = std::make_unique<Renderer>();
+    draw(*root);
+    EXPECT_EQ(pixels, first) << "painted again the same";
+    EXPECT_FALSE(raster->texture->image()->hasPixels()) << "let go once drawn again";
+
+    outlined.text = "W1";
+    label->setAttributedText(outlined);
+    draw(*root);
+    EXPECT_NE(pixels, first) << "the new text";
 }
 
 TEST_F(RenderTest, MissingImagesDrawNothing) {
