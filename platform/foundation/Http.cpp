@@ -10,9 +10,8 @@
 #include <optional>
 #include <thread>
 
-#include <curl/curl.h>
-
 #include "platform/foundation/Console.h"
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Url.h"
 
@@ -63,49 +62,51 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // One transfer of the address, no redirect followed; `next` gets the address a redirect answer
 // points to.
-HttpResponse transferOnce(CURL* curl, const std::string& url, curl_slist* headers, long timeoutMs,
+HttpResponse transferOnce(const CurlLibrary& api, CURL* curl, const std::string& url, curl_slist* headers, long timeoutMs,
                       const std::atomic<bool>& stopping, std::string& next) {
     HttpResponse out;
     Transfer transfer;
     transfer.stopping = &stopping;
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
 
     next.clear();
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = api.easy_perform(curl);
     if (rc == CURLE_OK) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
+        api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
         out.body = std::move(transfer.body);
         char* location = nullptr;
         if (out.status >= 300 && out.status < 400 &&
-            curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            api.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
             next = location;
     } else if (transfer.tooLarge) {
         out.error = "response larger than the limit";
     } else {
-        out.error = errorText[0] ? errorText : curl_easy_strerror(rc);
+        out.error = errorText[0] ? errorText : api.easy_strerror(rc);
     }
     return out;
 }
 
 // The request with its redirects, each hop checked against the rule; the timeout covers them all.
 HttpResponse perform(const Request& r, const std::atomic<bool>& stopping) {
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* api = CurlLibrary::get();
+    if (!api) return HttpResponse{0, "", std::string("no network library: ") + CurlLibrary::missing()};
+    CURL* curl = api->easy_init();
     if (!curl) return HttpResponse{0, "", "cannot start a request"};
     curl_slist* headers = nullptr;
-    for (const auto& [k, v] : r.headers) headers = curl_slist_append(headers, (k + ": " + v).c_str());
+    for (const auto& [k, v] : r.headers) headers = api->slist_append(headers, (k + ": " + v).c_str());
 
     using Clock = std::chrono::steady_clock;
     const double seconds = std::isfinite(r.timeout) && r.timeout > 0 ? std::min(r.timeout, 86400.0) : 30.0;
@@ -118,7 +119,7 @@ HttpResponse perform(const Request& r, const std::atomic<bool>& stopping) {
             out = HttpResponse{0, "", "timed out after " + std::to_string(hop) + " redirects"};
             break;
         }
-        out = transferOnce(curl, url, headers, static_cast<long>(left), stopping, next);
+        out = transferOnce(*api, curl, url, headers, static_cast<long>(left), stopping, next);
         if (next.empty()) break;
         if (hop == kMaxRedirects) {
             out = HttpResponse{0, "", "more than " + std::to_string(kMaxRedirects) + " redirects"};
@@ -130,8 +131,8 @@ HttpResponse perform(const Request& r, const std::atomic<bool>& stopping) {
         }
         url = std::move(next);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api->slist_free_all(headers);
+    api->easy_cleanup(curl);
     return out;
 }
 
@@ -150,10 +151,7 @@ public:
 
     void submit(Request r) {
         std::lock_guard lock(mutex_);
-        if (!thread_.joinable()) {
-            curl_global_init(CURL_GLOBAL_DEFAULT);
-            thread_ = std::thread([this] { loop(); });
-        }
+        if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
         pending_.push_back(std::move(r));
         wake_.notify_one();
     }

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <climits>
 
-#include <curl/curl.h>
+#include "platform/foundation/CurlLibrary.h"
 
 namespace {
 
@@ -20,15 +20,16 @@ std::string lowercase(std::string s) {
 struct Url::Handle {
     CURLU* url;
     explicit Handle(CURLU* u) : url(u) {}
-    ~Handle() { curl_url_cleanup(url); }
+    ~Handle() { CurlLibrary::get()->url_cleanup(url); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
     std::string get(CURLUPart part) const {
         char* out = nullptr;
-        if (curl_url_get(url, part, &out, 0) != CURLUE_OK || !out) return {};
+        const CurlLibrary* api = CurlLibrary::get();
+        if (api->url_get(url, part, &out, 0) != CURLUE_OK || !out) return {};
         std::string s = out;
-        curl_free(out);
+        api->free(out);
         return s;
     }
 };
@@ -36,18 +37,20 @@ struct Url::Handle {
 Url::Url(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
 
 std::optional<Url> Url::parse(std::string_view text) {
-    CURLU* u = curl_url();
+    const CurlLibrary* api = CurlLibrary::get();
+    if (!api) return std::nullopt;
+    CURLU* u = api->url();
     if (!u) return std::nullopt;
     auto handle = std::make_unique<Handle>(u);
     // The parser wants a terminated string; an embedded NUL would cut the address short.
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
-    if (curl_url_set(u, CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) return std::nullopt;
+    if (api->url_set(u, CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) return std::nullopt;
     return Url(std::move(handle));
 }
 
-Url::Url(const Url& other) : handle_(std::make_unique<Handle>(curl_url_dup(other.handle_->url))) {}
+Url::Url(const Url& other) : handle_(std::make_unique<Handle>(CurlLibrary::get()->url_dup(other.handle_->url))) {}
 Url& Url::operator=(const Url& other) {
-    if (this != &other) handle_ = std::make_unique<Handle>(curl_url_dup(other.handle_->url));
+    if (this != &other) handle_ = std::make_unique<Handle>(CurlLibrary::get()->url_dup(other.handle_->url));
     return *this;
 }
 Url::Url(Url&&) noexcept = default;
@@ -75,15 +78,15 @@ std::string Url::lastPathComponent() const {
 }
 
 bool Url::setPath(const std::string& path) {
-    CURLU* copy = curl_url_dup(handle_->url);
+    CURLU* copy = CurlLibrary::get()->url_dup(handle_->url);
     if (!copy) return false;
     auto candidate = std::make_unique<Handle>(copy);
-    if (curl_url_set(copy, CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK) return false;
+    if (CurlLibrary::get()->url_set(copy, CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK) return false;
     handle_ = std::move(candidate);
     return true;
 }
 
-void Url::removeFragment() { curl_url_set(handle_->url, CURLUPART_FRAGMENT, nullptr, 0); }
+void Url::removeFragment() { CurlLibrary::get()->url_set(handle_->url, CURLUPART_FRAGMENT, nullptr, 0); }
 
 bool Url::isLoopback() const {
     const std::string h = host();
@@ -103,10 +106,11 @@ bool Url::isFetchable() const {
 
 std::string Url::encodeComponent(std::string_view text) {
     if (text.size() > static_cast<size_t>(INT_MAX)) return {};
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    const CurlLibrary* api = CurlLibrary::get();
+    char* escaped = api ? api->easy_escape(nullptr, text.data(), static_cast<int>(text.size())) : nullptr;
     if (!escaped) return {};
     std::string s = escaped;
-    curl_free(escaped);
+    api->free(escaped);
     return s;
 }
 
@@ -115,7 +119,7 @@ std::string Url::printable(std::string_view text) {
         CURLU* u = url->handle_->url;
         for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS, CURLUPART_QUERY,
                                CURLUPART_FRAGMENT})
-            curl_url_set(u, part, nullptr, 0);
+            CurlLibrary::get()->url_set(u, part, nullptr, 0);
         return url->text();
     }
     return std::string(text.substr(0, text.find_first_of("?#")));
