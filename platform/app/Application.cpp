@@ -18,6 +18,7 @@
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/scene/FontRegistry.h"
 #include "platform/scene/RasterCache.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -221,6 +222,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 }
 
 Application::~Application() {
+    if (fontFinder_.joinable()) fontFinder_.join();
     mainWindow_.reset();
     if (view_) {
         view_->presentScene(nullptr);
@@ -238,6 +240,8 @@ bool Application::start() {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
+    // The first labels need the installed fonts; finding them overlaps the window's opening.
+    fontFinder_ = std::thread(FontRegistry::findInstalledFonts);
     // Touches come from the mouse and fingers ourselves; SDL's copies of each are dropped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app/DeviceProfile.h"
@@ -184,6 +185,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool sdlStarted_ = false;
+    std::thread fontFinder_;  // finds the installed fonts while the window opens
     bool quit_ = false;
     bool terminated_ = false;
     bool namedSceneMissing_ = false;

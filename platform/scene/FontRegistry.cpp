@@ -186,6 +186,8 @@ TTF_Font* openFont(std::string_view name, int pixelSize) {
     return nullptr;
 }
 
+void findInstalledFonts() { state(); }
+
 void clearCache() {
     State& s = state();
     for (auto& [key, font] : s.open) TTF_CloseFont(font);

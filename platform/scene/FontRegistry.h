@@ -26,5 +26,10 @@ const std::string& defaultFontName();
 TTF_Font* openFont(std::string_view name, int pixelSize);
 // Closes the cached fonts (a label keeps no font between calls).
 void clearCache();
+// Finds the installed fonts (fontconfig's start and its matches, a few milliseconds) on the
+// calling thread, so that a launch can have it done on another while its window opens; whoever
+// asks for a font meanwhile waits for it to finish. Safe to call from any thread, any number of
+// times.
+void findInstalledFonts();
 
 }  // namespace FontRegistry
