@@ -60,7 +60,8 @@ for i in "${!runs[@]}"; do
     if ${cmds[$i]} >"$log" 2>&1; then ok=1; fi
   done
   if [[ $ok == 1 ]]; then
-    tail -n 1 "$log"
+    # The run's own verdict (the leak checker's summary of suppressions may follow it).
+    grep "^soak: .* passed: " "$log" | tail -n 1
   else
     failed=1
     echo "soak: ${runs[$i]} FAILED ($log):"
