@@ -172,10 +172,17 @@ CGAffineTransform SKView::sceneToPixels() const {
 
 bool SKView::render() {
     if (!scene_ || pixelW_ <= 0 || pixelH_ <= 0) return false;
-    if (!renderer_) renderer_ = std::make_unique<Renderer>();
+    // A new scene's pictures decode on other threads while this one makes the renderer (its
+    // programs) and the first texture page.
+    const auto setUp = [this] {
+        if (!renderer_) renderer_ = std::make_unique<Renderer>();
+        renderer_->makeFirstPage();
+    };
     if (!sceneDecoded_) {
         sceneDecoded_ = true;
-        SKTexture::decodeShown(*scene_);
+        SKTexture::decodeShown(*scene_, setUp);
+    } else if (!renderer_) {
+        setUp();
     }
     renderer_->setShaderTime(FrameClock::now());
     drawCalls_ = 0;

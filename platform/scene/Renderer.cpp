@@ -1678,6 +1678,10 @@ int Renderer::drawCalls() const { return impl_->drawCalls; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 int Renderer::texturePages() const { return impl_->pages.pages(); }
 
+void Renderer::makeFirstPage() {
+    if (impl_->pages.pages() == 0) impl_->whiteRef(&impl_->tint);
+}
+
 RenderStats& RenderStats::operator+=(const RenderStats& o) {
     drawCalls += o.drawCalls;
     textureBinds += o.textureBinds;

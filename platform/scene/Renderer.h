@@ -78,6 +78,9 @@ public:
     int drawCalls() const;  // of the last render
     const RenderStats& stats() const;  // of the last render
     int texturePages() const;  // pages in use now
+    // Makes the first texture page now, if there is none (the rasteriser fills it with zeros: a
+    // few milliseconds), so that a scene's first frame can have it made while its pictures decode.
+    void makeFirstPage();
     // RGBA rows, top to bottom, of the bound framebuffer (the last frame before it is swapped).
     std::vector<std::uint8_t> readPixels(int w, int h) const;
     // u_time of custom shaders, in seconds on the frame clock.

@@ -354,7 +354,7 @@ SKTexturePtr SKTexture::subTexture(const CGRect& r, const SKTexturePtr& in) {
 
 void SKTexture::clearCache() { cache().clear(); }
 
-void SKTexture::decodeShown(const SKNode& root) {
+void SKTexture::decodeShown(const SKNode& root, const std::function<void()>& meanwhile) {
     std::vector<TextureImage*> images;
     std::set<TextureImage*> seen;
     const std::function<void(const SKNode&)> visit = [&](const SKNode& node) {
@@ -366,7 +366,10 @@ void SKTexture::decodeShown(const SKNode& root) {
         for (const auto& child : node.children()) visit(*child);
     };
     visit(root);
-    if (images.empty()) return;
+    if (images.empty()) {
+        if (meanwhile) meanwhile();
+        return;
+    }
     initImageLibrary();
     // Each worker takes the next image; the pixels go into their images once all are done (an
     // image that did not decode is left to pixels(), which says why).
@@ -378,6 +381,7 @@ void SKTexture::decodeShown(const SKNode& root) {
     const size_t threads = std::min<size_t>({images.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    if (meanwhile) meanwhile();
     work();
     for (auto& t : pool) t.join();
     for (size_t i = 0; i < images.size(); ++i) {

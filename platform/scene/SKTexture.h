@@ -69,8 +69,9 @@ public:
     static void clearCache();
     // Decodes, on several threads at once, the pixels of the images that the sprites of the tree
     // outside hidden subtrees show and that were never decoded: a scene's first frame waits for
-    // them together instead of one after the other.
-    static void decodeShown(const class SKNode& root);
+    // them together instead of one after the other. `meanwhile` (if any) runs once on the
+    // calling thread while the others decode (the frame's GL set-up), which then helps them.
+    static void decodeShown(const class SKNode& root, const std::function<void()>& meanwhile = {});
     // Pixels per point of the screen: picks the "@2x"/"@3x" variants and the SVG raster size.
     // Process-wide; the app sets it from the device profile before loading images.
     static void setScreenScale(double pixelsPerPoint);

@@ -234,8 +234,10 @@ TEST_F(TextureTest, ShownImagesAreDecodedTogether) {
     veiled->setHidden(true);
     veiled->addChild(SKSpriteNode::withTexture(hidden));
     root->addChild(veiled);
-    SKTexture::decodeShown(*root);
+    int meanwhile = 0;
+    SKTexture::decodeShown(*root, [&] { ++meanwhile; });
 
+    EXPECT_EQ(meanwhile, 1) << "the caller's own work, once";
     EXPECT_TRUE(shown->image()->hasPixels());
     EXPECT_EQ(shown->pixelAt(3, 1), 0x00FF00FFu);
     EXPECT_FALSE(hidden->image()->hasPixels());
@@ -243,5 +245,7 @@ TEST_F(TextureTest, ShownImagesAreDecodedTogether) {
     EXPECT_TRUE(Console::lines().empty());
     EXPECT_EQ(broken->pixelAt(0, 0), 0u);
     EXPECT_TRUE(Console::contains("broken.svg"));
+    SKTexture::decodeShown(*root, [&] { ++meanwhile; });
+    EXPECT_EQ(meanwhile, 2) << "also with nothing left to decode";
     EXPECT_EQ(hidden->pixelAt(0, 0), 0x00FF00FFu) << "decoded when asked for";
 }
