@@ -86,9 +86,21 @@ void wrap(TTF_Font* font, const std::string& paragraph, int maxWidth, std::vecto
     out.push_back(line);
 }
 
-// Straight-alpha "over" of a coloured coverage surface (RGBA32) into the canvas.
+// Byte offsets of red, green, blue and alpha in a pixel of the two formats lines come in.
+struct Channels {
+    int r, g, b, a;
+};
+Channels channelsOf(const SDL_Surface* s) {
+    // ARGB8888 is B, G, R, A in memory on little-endian machines; RGBA32 is R, G, B, A anywhere.
+    if (SDL_BYTEORDER == SDL_LIL_ENDIAN && s->format->format == SDL_PIXELFORMAT_ARGB8888) return {2, 1, 0, 3};
+    return {0, 1, 2, 3};
+}
+
+// Straight-alpha "over" of a coloured coverage surface (RGBA32 or ARGB8888) into the canvas.
 void compositeOver(std::vector<std::uint8_t>& canvas, int cw, int ch, SDL_Surface* src, int x0, int y0,
                    float alphaScale) {
+    const Channels c = channelsOf(src);
+    const int order[3] = {c.r, c.g, c.b};
     SDL_LockSurface(src);
     for (int y = 0; y < src->h; ++y) {
         const int cy = y0 + y;
@@ -98,13 +110,19 @@ void compositeOver(std::vector<std::uint8_t>& canvas, int cw, int ch, SDL_Surfac
             const int cx = x0 + x;
             if (cx < 0 || cx >= cw) continue;
             const std::uint8_t* s = row + x * 4;
-            const float sa = s[3] / 255.f * alphaScale;
+            const float sa = s[c.a] / 255.f * alphaScale;
             if (sa <= 0) continue;
             std::uint8_t* d = canvas.data() + (static_cast<size_t>(cy) * cw + cx) * 4;
+            if (d[3] == 0) {
+                // Over nothing: the source as it is (what the sum below comes to).
+                for (int k = 0; k < 3; ++k) d[k] = s[order[k]];
+                d[3] = static_cast<std::uint8_t>(std::clamp(sa * 255.f + 0.5f, 0.f, 255.f));
+                continue;
+            }
             const float da = d[3] / 255.f;
             const float oa = sa + da * (1 - sa);
             for (int k = 0; k < 3; ++k) {
-                const float v = (s[k] * sa + d[k] * da * (1 - sa)) / oa;
+                const float v = (s[order[k]] * sa + d[k] * da * (1 - sa)) / oa;
                 d[k] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f));
             }
             d[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.f + 0.5f, 0.f, 255.f));
@@ -115,6 +133,7 @@ void compositeOver(std::vector<std::uint8_t>& canvas, int cw, int ch, SDL_Surfac
 
 // Removes the coverage of src from the canvas (a hollow outline).
 void knockOut(std::vector<std::uint8_t>& canvas, int cw, int ch, SDL_Surface* src, int x0, int y0) {
+    const int alpha = channelsOf(src).a;
     SDL_LockSurface(src);
     for (int y = 0; y < src->h; ++y) {
         const int cy = y0 + y;
@@ -124,18 +143,22 @@ void knockOut(std::vector<std::uint8_t>& canvas, int cw, int ch, SDL_Surface* sr
             const int cx = x0 + x;
             if (cx < 0 || cx >= cw) continue;
             std::uint8_t* d = canvas.data() + (static_cast<size_t>(cy) * cw + cx) * 4;
-            d[3] = static_cast<std::uint8_t>(d[3] * (255 - row[x * 4 + 3]) / 255);
+            d[3] = static_cast<std::uint8_t>(d[3] * (255 - row[x * 4 + alpha]) / 255);
         }
     }
     SDL_UnlockSurface(src);
 }
 
+// One line in the colour, as coverage: ARGB8888 as the font library gives it, else RGBA32.
 SDL_Surface* renderLine(TTF_Font* font, const std::string& text, UIColor c) {
     const SDL_Color col{static_cast<Uint8>(std::clamp(c.red, 0.f, 1.f) * 255 + 0.5f),
                         static_cast<Uint8>(std::clamp(c.green, 0.f, 1.f) * 255 + 0.5f),
                         static_cast<Uint8>(std::clamp(c.blue, 0.f, 1.f) * 255 + 0.5f), 255};
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), col);
     if (!s) return nullptr;
+    const Uint32 format = s->format->format;
+    if ((SDL_BYTEORDER == SDL_LIL_ENDIAN && format == SDL_PIXELFORMAT_ARGB8888) || format == SDL_PIXELFORMAT_RGBA32)
+        return s;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     return rgba;
