@@ -6,16 +6,46 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Console.h"
 #include "platform/scene/Renderer.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/SKNode.h"
 #include "platform/scene/SKTexture.h"
+
+// A temporary folder of the test's own (dir_, named by the test and the process) while the
+// resource roots, the screen scale and the texture cache are put back as they were after it.
+class ResourceFolderTest : public ::testing::Test {
+protected:
+    explicit ResourceFolderTest(const std::string& name)
+        : dir_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {}
+    void SetUp() override {
+        savedRoots_ = Resources::roots();
+        savedScale_ = SKTexture::screenScale();
+        std::filesystem::remove_all(dir_);
+        Console::setEchoToStdout(false);
+        Console::clear();
+    }
+    void TearDown() override {
+        Resources::setRoots(savedRoots_);
+        SKTexture::setScreenScale(savedScale_);
+        SKTexture::clearCache();
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::filesystem::path dir_;
+
+private:
+    std::vector<std::string> savedRoots_;
+    double savedScale_ = 1;
+};
 
 struct Rgba {
     int r, g, b, a;

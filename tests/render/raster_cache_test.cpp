@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Paths.h"
 #include "platform/scene/RasterCache.h"
@@ -41,27 +42,20 @@ void spit(const std::string& path, const std::string& bytes) {
 }
 
 // A resource folder of SVGs and a data root of its own, so the cache starts empty.
-class RasterCacheTest : public ::testing::Test {
+class RasterCacheTest : public ResourceFolderTest {
 protected:
+    RasterCacheTest() : ResourceFolderTest("qv-raster-cache-test") {}
     void SetUp() override {
-        savedRoots_ = Resources::roots();
-        savedScale_ = SKTexture::screenScale();
-        dir_ = fs::temp_directory_path() / ("qv-raster-cache-test-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        ResourceFolderTest::SetUp();
         fs::create_directories(dir_ / "art");
         Resources::setRoots({(dir_ / "art").string()});
         Paths::setDataRoot((dir_ / "run").string());
         SKTexture::clearCache();
-        Console::setEchoToStdout(false);
-        Console::clear();
     }
     void TearDown() override {
         RasterCache::flush();
         Paths::setDataRoot("");
-        Resources::setRoots(savedRoots_);
-        SKTexture::setScreenScale(savedScale_);
-        SKTexture::clearCache();
-        fs::remove_all(dir_);
+        ResourceFolderTest::TearDown();
     }
 
     std::string write(const char* name, const std::string& svg) {
@@ -90,12 +84,6 @@ protected:
         SDL_FreeSurface(rgba);
         return out;
     }
-
-    fs::path dir_;
-
-private:
-    std::vector<std::string> savedRoots_;
-    double savedScale_ = 1;
 };
 
 }  // namespace

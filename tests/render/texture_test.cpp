@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "RenderTestSupport.h"
 #include "platform/foundation/Console.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SKSpriteNode.h"
@@ -29,13 +30,11 @@ void writePng(const fs::path& path, int w, int h, Uint32 rgba) {
 }
 
 // Resource folders made for the test: a temporary folder of PNGs, then tests/data/render.
-class TextureTest : public ::testing::Test {
+class TextureTest : public ResourceFolderTest {
 protected:
+    TextureTest() : ResourceFolderTest("qv-texture-test") {}
     void SetUp() override {
-        savedRoots_ = Resources::roots();
-        savedScale_ = SKTexture::screenScale();
-        dir_ = fs::temp_directory_path() / ("qv-texture-test-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        ResourceFolderTest::SetUp();
         writePng(dir_ / "dot.png", 2, 2, 0xFF0000FF);
         writePng(dir_ / "dot@2x.png", 4, 4, 0x00FF00FF);
         writePng(dir_ / "dot@3x.png", 6, 6, 0x0000FFFF);
@@ -45,21 +44,7 @@ protected:
         writePng(dir_ / "glyphs.atlas" / "66@2x.png", 8, 14, 0xFFFFFFFF);
         Resources::setRoots({dir_.string(), std::string(QV_TEST_DATA) + "/render"});
         SKTexture::clearCache();
-        Console::setEchoToStdout(false);
-        Console::clear();
     }
-    void TearDown() override {
-        Resources::setRoots(savedRoots_);
-        SKTexture::setScreenScale(savedScale_);
-        SKTexture::clearCache();
-        fs::remove_all(dir_);
-    }
-
-    fs::path dir_;
-
-private:
-    std::vector<std::string> savedRoots_;
-    double savedScale_ = 1;
 };
 
 }  // namespace
