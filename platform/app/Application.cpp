@@ -3,6 +3,7 @@
 #include "platform/app/UIApplicationDelegate.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -290,6 +291,12 @@ bool Application::start() {
     SDL_GL_MakeCurrent(window_, ctx);
     if (options_.headless) SDL_GL_SetSwapInterval(0);
     else if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    // The first draw into a new drawable is when its memory is first written (on a software
+    // rasteriser: page by page, by all its threads at once). A clear sent now, not waited for,
+    // has that done while the launch below runs; the first frame clears again.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFlush();
 
     if (!options_.headless) {
         const CGSize least = minimumWindowSize(device.bounds(), usableArea());

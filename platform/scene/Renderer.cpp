@@ -630,13 +630,15 @@ struct Renderer::Impl {
         CGRect bounds;
         std::uint64_t usedInFrame = 0;
     };
-    // A fully opaque quad, outside every crop, as wide as the target: with others like it below
+    // A fully opaque upright quad outside every crop: what was drawn before it within it does
+    // not show. One as wide as half the target at least is a band: with others like it below
     // and above, it can hide everything drawn before it.
     struct Occluder {
         size_t command;
         GLint vertex;  // its first vertex: where it was drawn in the tree's order
         float y0, y1;  // pixels
         float x0, x1;  // within the target
+        bool band;
     };
     // Bands narrower than the target that still cover its whole height between x0 and x1: the
     // draws before `before` that lie within them are not issued.
@@ -703,6 +705,7 @@ struct Renderer::Impl {
     std::uint64_t lastPlacedGeneration = 0, lastPlacedFrame = 0;
     TexRef lastPlacedRef;
     std::vector<Occluder> occluders;
+    static constexpr size_t kMostOccluders = 32;
     std::vector<std::pair<float, float>> occludedSpans;  // scratch of firstVisibleCommand
     int targetWidth = 0, targetHeight = 0;
     std::vector<std::uint8_t> scratch;
@@ -759,6 +762,7 @@ struct Renderer::Impl {
     bool uprightEdges(size_t firstVertex, int edges[4]) const;
     bool maskImage(size_t firstCommand, size_t firstVertex, const SKNode& content, ImageMask& out);
     void noteOccluder(const Paint& p, const Affine& m, double x0, double y0, double x1, double y1);
+    void emptyCoveredTriangles();
     size_t firstVisibleCommand(PartialCover& partial, GLint& hiddenBefore);
     void execute(int w, int h, UIColor clear, bool clearFirst, Renderer::Origin origin);
 };
@@ -1007,8 +1011,44 @@ void Renderer::Impl::noteOccluder(const Paint& p, const Affine& m, double x0, do
     m.apply(x0, y0, ax, ay);
     m.apply(x1, y1, bx, by);
     const float left = std::max(0.f, std::min(ax, bx)), right = std::min(float(targetWidth), std::max(ax, bx));
-    if (right - left < float(targetWidth) / 2) return;
-    occluders.push_back({pendingCommand, pendingFirst, std::min(ay, by), std::max(ay, by), left, right});
+    const float bottom = std::max(0.f, std::min(ay, by)), top = std::min(float(targetHeight), std::max(ay, by));
+    // Small ones hide too little to be worth looking for what lies under them.
+    const bool band = right - left >= float(targetWidth) / 2;
+    if (!band && (right - left) * (top - bottom) < float(targetWidth) * float(targetHeight) / 16) return;
+    if (!band && occluders.size() >= kMostOccluders) return;
+    occluders.push_back({pendingCommand, pendingFirst, std::min(ay, by), std::max(ay, by), left, right, band});
+}
+
+// Triangles drawn before an opaque quad that lie within it would be painted over: they are
+// made empty, so the rasteriser fills none of their pixels (a screen sliding in over another
+// draws each pixel once, not once per layer). Their draws keep their places and their order.
+void Renderer::Impl::emptyCoveredTriangles() {
+    GLint last = 0;
+    for (const Occluder& o : occluders) last = std::max(last, o.vertex);
+    const float w = float(targetWidth), h = float(targetHeight);
+    const auto covered = [&](GLint first, GLsizei count) {
+        const GLint end = std::min<GLint>(first + count, last);
+        for (GLint k = first; k + 3 <= end; k += 3) {
+            Vertex* t = vertices.data() + k;
+            const float x0 = std::max(0.f, std::min({t[0].x, t[1].x, t[2].x}));
+            const float x1 = std::min(w, std::max({t[0].x, t[1].x, t[2].x}));
+            const float y0 = std::max(0.f, std::min({t[0].y, t[1].y, t[2].y}));
+            const float y1 = std::min(h, std::max({t[0].y, t[1].y, t[2].y}));
+            for (const Occluder& o : occluders) {
+                if (k + 3 > o.vertex || x0 < o.x0 || x1 > o.x1 || y0 < o.y0 || y1 > o.y1) continue;
+                t[1].x = t[2].x = t[0].x, t[1].y = t[2].y = t[0].y;
+                ++stats.emptiedTriangles;
+                break;
+            }
+        }
+    };
+    for (const Command& c : commands) {
+        // Masks write the stencil, which what is drawn after them may still depend on.
+        if (c.stencil || c.program == &mask || c.first >= last) continue;
+        covered(c.first, c.count);
+        for (int k = c.moreSegments; k >= 0; k = segments[size_t(k)].next)
+            covered(segments[size_t(k)].first, segments[size_t(k)].count);
+    }
 }
 
 // The first command whose drawing can show: walking back from the last opaque band, the bands
@@ -1029,7 +1069,7 @@ size_t Renderer::Impl::firstVisibleCommand(PartialCover& partial, GLint& hiddenB
         float lo = 0, hi = w;
         for (auto it = occluders.rbegin(); it != occluders.rend(); ++it) {
             const bool whole = it->x0 <= 0.5f && it->x1 >= w - 0.5f;
-            if (wholeWidth && !whole) continue;
+            if (!it->band || (wholeWidth && !whole)) continue;
             lo = std::max(lo, it->x0), hi = std::min(hi, it->x1);
             if (hi - lo < w / 2) break;
             spans.emplace_back(it->y0, it->y1);
@@ -1512,8 +1552,14 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst, Rende
     glClearStencil(0);
     glClearDepth(1);
     // Depth goes with the stencil: they share one buffer, which clears as a plain fill only when
-    // both are cleared (the stencil alone is read, masked and written back).
-    if (clearFirst) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // both are cleared (the stencil alone is read, masked and written back). A frame without a
+    // stencil crop leaves that buffer alone (never filled, never read); a later draw over this
+    // one (clearFirst false) clears what its crops need first.
+    const bool stencilCrops = std::any_of(commands.begin(), commands.end(), [](const Command& c) {
+        return c.stencil && c.op == StencilOp::Increment;
+    });
+    if (clearFirst)
+        glClear(GL_COLOR_BUFFER_BIT | (stencilCrops ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
     if (commands.empty()) {
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -1527,6 +1573,7 @@ void Renderer::Impl::execute(int w, int h, UIColor clear, bool clearFirst, Rende
         c.count -= hiddenBefore - c.first;
         c.first = hiddenBefore;
     }
+    if (!occluders.empty()) emptyCoveredTriangles();
     // Commands that took in later draws get their runs laid out one after another.
     const std::vector<Vertex>* upload = &vertices;
     if (reordered) {
@@ -1691,6 +1738,7 @@ RenderStats& RenderStats::operator+=(const RenderStats& o) {
     uploads += o.uploads;
     uploadedPixels += o.uploadedPixels;
     vertices += o.vertices;
+    emptiedTriangles += o.emptiedTriangles;
     return *this;
 }
 

@@ -54,6 +54,7 @@ struct RenderStats {
     int uploads = 0;          // textures (or places in a page) filled from the CPU
     long uploadedPixels = 0;
     long vertices = 0;        // drawn
+    long emptiedTriangles = 0;  // drawn empty: an opaque quad drawn after them covers them
     RenderStats& operator+=(const RenderStats& o);
 };
 

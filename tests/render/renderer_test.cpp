@@ -422,6 +422,39 @@ TEST_F(RenderTest, StencilCropsClipByTheirOwnMaskOnly) {
     EXPECT_PRED3(near, at(10, 50), kGreen, 2);
 }
 
+// A frame without a stencil crop leaves the stencil as it is; the next frame with one still
+// starts from a clear stencil. Masks of two squares each (not one rectangle, not one image):
+// one diagonal, a frame without a crop, then the other diagonal.
+TEST_F(RenderTest, AFrameWithoutStencilCropsLeavesNoMarksForTheNext) {
+    const auto diagonal = [](bool rising, Rgba content) {
+        auto c = SKNode::make<SKCropNode>();
+        auto mask = SKNode::make();
+        for (const CGPoint at : rising ? std::vector<CGPoint>{{16, 16}, {48, 48}} : std::vector<CGPoint>{{16, 48}, {48, 16}}) {
+            auto square = SKSpriteNode::withColor(UIColor::black(), {32, 32});
+            square->setPosition(at);
+            mask->addChild(square);
+        }
+        c->setMaskNode(mask);
+        c->addChild(fullFrame(nullptr, colorOf(content)));
+        return c;
+    };
+    auto first = SKNode::make();
+    first->addChild(diagonal(true, kRed));
+    draw(*first);
+    ASSERT_GT(renderer->stats().stencilChanges, 0) << "the crop goes through the stencil";
+    EXPECT_PRED3(near, at(10, 10), kRed, 2);
+    auto plain = SKNode::make();
+    plain->addChild(fullFrame(nullptr, colorOf(kWhite)));
+    draw(*plain);
+    auto next = SKNode::make();
+    next->addChild(diagonal(false, kBlue));
+    draw(*next);
+    EXPECT_PRED3(near, at(10, 50), kBlue, 2);
+    EXPECT_PRED3(near, at(50, 10), kBlue, 2);
+    EXPECT_PRED3(near, at(10, 10), kBlack, 2) << "where the first frame's crop marked the stencil";
+    EXPECT_PRED3(near, at(50, 50), kBlack, 2);
+}
+
 // An 8 x 8 texture: 2 x 2 red corners, green edges, blue centre; centre rect (0.25, 0.25, 0.5, 0.5).
 TEST_F(RenderTest, NineSliceCornersKeepTheirSize) {
     auto tex = paintedTexture(8, 8, [](int x, int y) {
@@ -750,6 +783,48 @@ TEST_F(RenderTest, ABandOverSomeColumnsHidesWhatLiesWithinThem) {
         EXPECT_PRED3(near, at(6, 20), kGreen, 2) << "outside the band";
         EXPECT_PRED3(near, at(10, 50), kRed, 2) << "the frame beneath shows beside the band";
         EXPECT_PRED3(near, at(40, 20), banded ? kWhite : kBlue, 2);
+    }
+}
+
+// A screen sliding in, still narrower than half the frame, over what is beneath it in the same
+// draw call: the triangles it covers are drawn empty, what they would have shown is what shows.
+TEST_F(RenderTest, TrianglesUnderAnOpaqueQuadDrawnAfterThemAreEmpty) {
+    const SKTexturePtr holed = paintedTexture(4, 4, [](int x, int y) { return x + y == 0 ? Rgba{0, 0, 0, 0} : kWhite; });
+    holed->image()->linearFilter = true;  // in the page, with the rest
+    struct Case {
+        const char* what;
+        double blueX;  // the blue sprite's centre: 8 pixels wide
+        bool blueFirst;
+        double coverAlpha;
+        bool holedCover;
+        long emptied;
+    } cases[] = {
+        {"within the cover", 10, true, 1, false, 2},
+        {"one pixel past its edge", 17, true, 1, false, 0},
+        {"drawn after the cover", 10, false, 1, false, 0},
+        {"a cover not quite opaque", 10, true, 0.99, false, 0},
+        {"a cover with a clear texel", 10, true, 1, true, 0},
+    };
+    for (const auto& c : cases) {
+        auto root = SKNode::make();
+        root->addChild(fullFrame(nullptr, colorOf(kRed)));
+        auto blue = SKSpriteNode::withColor(colorOf(kBlue), {8, 8});
+        blue->setPosition({c.blueX, 32});
+        // Over x -40...20, the whole height: partly outside the frame.
+        auto cover = c.holedCover ? SKSpriteNode::withTexture(holed, UIColor::white(), {60, 64})
+                                  : SKSpriteNode::withColor(UIColor::white(), {60, 64});
+        cover->setPosition({-10, 32});
+        cover->setAlpha(c.coverAlpha);
+        if (c.blueFirst) root->addChild(blue);
+        root->addChild(cover);
+        if (!c.blueFirst) root->addChild(blue);
+        draw(*root);
+        EXPECT_EQ(renderer->stats().emptiedTriangles, c.emptied) << c.what;
+        EXPECT_EQ(renderer->drawCalls(), 1) << c.what;
+        const Rgba expected = !c.blueFirst ? kBlue : c.coverAlpha < 1 ? Rgba{252, 252, 255, 255} : kWhite;
+        EXPECT_PRED3(near, at(10, 32), expected, 2) << c.what << ": " << at(10, 32);
+        EXPECT_PRED3(near, at(40, 32), kRed, 0) << c.what << ": the frame beside the cover";
+        if (c.blueX == 17) { EXPECT_PRED3(near, at(20, 32), kBlue, 0) << c.what << ": past the cover"; }
     }
 }
 
