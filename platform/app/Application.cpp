@@ -204,7 +204,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
         // As a storyboard's root: made now, its view loads once the delegate's launch is over
         // (start()); a plain controller holds the view until then. The orientations are the
         // waiting root's from the start, as an application's declared ones are.
-        pendingRoot_ = root;
+        pendingRoot_ = std::move(root);
     }
     if (!root) root = std::make_shared<UIViewController>();
     // The view has the screen's bounds in the orientation the root allows.

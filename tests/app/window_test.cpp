@@ -197,16 +197,19 @@ public:
     }
 };
 
-// What the launch sees of the screen.
+// What the launch sees of the screen, and whether the root controller's view had loaded.
 class LaunchWatcher : public UIApplicationDelegate {
 public:
-    bool didFinishLaunching(Application&, const DictionaryPtr&) override {
+    bool didFinishLaunching(Application& app, const DictionaryPtr&) override {
         orientation = Application::statusBarOrientation();
         screen = DeviceProfile::current().bounds();
+        const auto root = app.mainWindow().rootViewController();
+        rootLoaded = dynamic_cast<PortraitOnly*>(root.get()) && root->isViewLoaded();
         return true;
     }
     UIInterfaceOrientation orientation = UIInterfaceOrientation::Unknown;
     CGSize screen;
+    bool rootLoaded = true;
 };
 
 // A portrait-only game on a phone held sideways: the interface stays upright from the launch on,
@@ -235,6 +238,8 @@ TEST_F(WindowInput, APortraitOnlyRootStaysUprightInALandscapeWindow) {
 
     EXPECT_EQ(watcher->orientation, UIInterfaceOrientation::Portrait);
     EXPECT_EQ(watcher->screen, (CGSize{375, 667}));
+    EXPECT_FALSE(watcher->rootLoaded) << "the root's view loads after the launch";
+    EXPECT_TRUE(app.mainWindow().rootViewController()->isViewLoaded());
     EXPECT_EQ(Application::statusBarOrientation(), UIInterfaceOrientation::Portrait);
     EXPECT_EQ(DeviceProfile::current().orientation, UIInterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(app.view().frame().size, (CGSize{375, 667}));
