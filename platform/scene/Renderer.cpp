@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/MemoryPolicy.h"
 #include "platform/scene/GlUtil.h"
 #include "platform/scene/SKCropNode.h"
 #include "platform/scene/SKEmitterNode.h"
@@ -159,6 +160,15 @@ void uploadPremultipliedFlipped(const TextureImage& img, int border, int x, int 
         }
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + first, ow, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
     }
+}
+
+// Storage for the bound texture, left for uploads to fill. The driver fills it with zeros as it
+// makes it: a large one on huge pages takes a fault per 2 MiB instead of per 4 KiB.
+void makeStorage(int w, int h) {
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    const auto make = [&] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr); };
+    if (bytes >= 2 * 1024 * 1024) MemoryPolicy::withHugePages(bytes, make);
+    else make();
 }
 
 // Decodes the image again first if its CPU pixels were let go.
@@ -378,7 +388,7 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        makeStorage(page.size, page.size);
         // The slot of a page given back, else a new one.
         size_t pi = 0;
         while (pi < pages_.size() && pages_[pi].size) ++pi;
@@ -863,7 +873,7 @@ GLuint Renderer::Impl::textureFor(TextureImage& img) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (!owned || img.glWidth != w || img.glHeight != h) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        makeStorage(w, h);
         img.glWidth = w, img.glHeight = h;
     }
     uploadPremultipliedFlipped(img, 0, 0, 0, scratch);
