@@ -15,7 +15,8 @@ void useOneHeap(std::size_t largeBlock);
 // Runs make(), whose one large block of about `bytes` (a texture's storage, which the GL driver
 // fills with zeros as it makes it) comes from heap memory advised for transparent huge pages:
 // filling 16 MiB then takes eight page faults instead of four thousand, and so does giving it
-// back at exit. Blocks made after it are placed as before.
+// back at exit. Blocks made after it are placed as before. For a block kept for long: being in
+// the heap, once freed its memory stays with the process.
 void withHugePages(std::size_t bytes, const std::function<void()>& make);
 
 }  // namespace MemoryPolicy

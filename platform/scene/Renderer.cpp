@@ -162,15 +162,6 @@ void uploadPremultipliedFlipped(const TextureImage& img, int border, int x, int 
     }
 }
 
-// Storage for the bound texture, left for uploads to fill. The driver fills it with zeros as it
-// makes it: a large one on huge pages takes a fault per 2 MiB instead of per 4 KiB.
-void makeStorage(int w, int h) {
-    const size_t bytes = size_t(w) * size_t(h) * 4;
-    const auto make = [&] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr); };
-    if (bytes >= 2 * 1024 * 1024) MemoryPolicy::withHugePages(bytes, make);
-    else make();
-}
-
 // Decodes the image again first if its CPU pixels were let go.
 bool hasPixels(TextureImage& img) {
     return img.pixelWidth > 0 && img.pixelHeight > 0 &&
@@ -388,7 +379,14 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        makeStorage(page.size, page.size);
+        const auto make = [&] {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        };
+        // The driver fills the storage with zeros as it makes it: the first page (16 MiB, kept as
+        // long as the renderer) on huge pages takes a fault per 2 MiB instead of per 4 KiB. Later
+        // pages come and go: theirs is mapped on its own, so that giving one back frees it.
+        if (pages() == 0) MemoryPolicy::withHugePages(size_t(page.size) * size_t(page.size) * 4, make);
+        else make();
         // The slot of a page given back, else a new one.
         size_t pi = 0;
         while (pi < pages_.size() && pages_[pi].size) ++pi;
@@ -873,7 +871,7 @@ GLuint Renderer::Impl::textureFor(TextureImage& img) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (!owned || img.glWidth != w || img.glHeight != h) {
-        makeStorage(w, h);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         img.glWidth = w, img.glHeight = h;
     }
     uploadPremultipliedFlipped(img, 0, 0, 0, scratch);
