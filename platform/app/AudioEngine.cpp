@@ -1,13 +1,13 @@
 #include "platform/app/AudioEngine.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <alsa/error.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "platform/app/MixerLibrary.h"
 #include "platform/foundation/Console.h"
 #include "platform/scene/Resources.h"
 
@@ -60,29 +60,34 @@ AudioEngine::AudioEngine(Output output) : output_(output) {
 void AudioEngine::openDevice() {
     // SDL loads the same libasound this binary links, so the handler holds for its driver too.
     snd_lib_error_set_handler(quietAlsa);
+    mix_ = MixerLibrary::get();
+    if (!mix_) {
+        Console::line(std::string("Audio: no sound library (") + MixerLibrary::missing() + "); the game runs muted");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Console::line(std::string("Audio: no audio device (") + SDL_GetError() + "); the game runs muted");
         return;
     }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
-        Console::line(std::string("Audio: no audio device (") + Mix_GetError() + "); the game runs muted");
+    if (mix_->OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
+        Console::line(std::string("Audio: no audio device (") + SDL_GetError() + "); the game runs muted");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC);  // WAV needs no decoder; the others are optional
-    Mix_AllocateChannels(kChannels);
+    mix_->Init(MIX_INIT_OGG | MIX_INIT_FLAC);  // WAV needs no decoder; the others are optional
+    mix_->AllocateChannels(kChannels);
     channelIds_.assign(kChannels, 0);
     deviceOpen_ = true;
 }
 
 AudioEngine::~AudioEngine() {
     if (!deviceOpen_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    for (auto& [name, track] : tracks_) Mix_FreeMusic(track);
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->HaltChannel(-1);
+    mix_->HaltMusic();
+    for (auto& [name, chunk] : chunks_) mix_->FreeChunk(chunk);
+    for (auto& [name, track] : tracks_) mix_->FreeMusic(track);
+    mix_->CloseAudio();
+    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -109,7 +114,7 @@ void AudioEngine::reportMissing(std::string_view file) {
 Mix_Chunk* AudioEngine::chunkFor(std::string_view file) {
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
-    if (auto path = resolve(file)) chunk = Mix_LoadWAV(path->c_str());
+    if (auto path = resolve(file)) chunk = mix_->LoadWAV(path->c_str());
     if (!chunk) {
         reportMissing(file);
         return nullptr;
@@ -121,7 +126,7 @@ Mix_Chunk* AudioEngine::chunkFor(std::string_view file) {
 Mix_Music* AudioEngine::musicFor(std::string_view file) {
     if (auto it = tracks_.find(file); it != tracks_.end()) return it->second;
     Mix_Music* track = nullptr;
-    if (auto path = resolve(file)) track = Mix_LoadMUS(path->c_str());
+    if (auto path = resolve(file)) track = mix_->LoadMUS(path->c_str());
     if (!track) {
         reportMissing(file);
         return nullptr;
@@ -153,15 +158,15 @@ AudioEngine::EffectId AudioEngine::playEffect(std::string_view file, float pitch
     if (!deviceOpen_) return 0;
     Mix_Chunk* chunk = chunkFor(file);
     if (!chunk) return 0;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const int channel = mix_->PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= int(channelIds_.size())) return 0;
-    Mix_Volume(channel, mixVolume(gain));
+    mix_->Volume(channel, mixVolume(gain));
     const float p = std::clamp(pan, -1.0f, 1.0f);
     // Constant-sum panning: centre leaves both sides at full level.
     const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
     const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
-    Mix_SetPanning(channel, left, right);
-    if (paused_ || suspended_) Mix_Pause(channel);
+    mix_->SetPanning(channel, left, right);
+    if (paused_ || suspended_) mix_->Pause(channel);
     const EffectId id = nextId_++;
     channelIds_[channel] = id;
     return id;
@@ -176,7 +181,7 @@ void AudioEngine::stopEffect(EffectId id) {
     }
     for (size_t ch = 0; ch < channelIds_.size(); ++ch) {
         if (channelIds_[ch] == id) {
-            Mix_HaltChannel(int(ch));
+            mix_->HaltChannel(int(ch));
             channelIds_[ch] = 0;
         }
     }
@@ -186,19 +191,19 @@ void AudioEngine::stopAllEffects() {
     record(call("stopAllEffects"));
     recordedPlaying_.clear();
     if (!deviceOpen_) return;
-    Mix_HaltChannel(-1);
+    mix_->HaltChannel(-1);
     std::fill(channelIds_.begin(), channelIds_.end(), 0);
 }
 
 int AudioEngine::playingEffectCount() const {
     if (output_ == Output::Recording) return int(recordedPlaying_.size());
     if (!deviceOpen_) return 0;
-    return Mix_Playing(-1);
+    return mix_->Playing(-1);
 }
 
 void AudioEngine::applyMusicVolume() {
     if (!deviceOpen_) return;
-    Mix_VolumeMusic(musicMuted_ || mutedAll_ ? 0 : mixVolume(musicVolume_));
+    mix_->VolumeMusic(musicMuted_ || mutedAll_ ? 0 : mixVolume(musicVolume_));
 }
 
 void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
@@ -211,24 +216,24 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
     Mix_Music* track = musicFor(file);
     if (!track) return;
     applyMusicVolume();
-    if (Mix_PlayMusic(track, loop ? -1 : 1) != 0) {
+    if (mix_->PlayMusic(track, loop ? -1 : 1) != 0) {
         reportMissing(file);
         return;
     }
     applyMusicVolume();  // some decoders reset the volume when a track starts
-    if (paused_ || suspended_) Mix_PauseMusic();
+    if (paused_ || suspended_) mix_->PauseMusic();
 }
 
 void AudioEngine::stopBackgroundMusic() {
     record(call("stopMusic"));
     musicPlaying_ = false;
     musicFile_.clear();
-    if (deviceOpen_) Mix_HaltMusic();
+    if (deviceOpen_) mix_->HaltMusic();
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
     if (!deviceOpen_) return musicPlaying_;
-    return Mix_PlayingMusic() != 0;
+    return mix_->PlayingMusic() != 0;
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
@@ -246,7 +251,7 @@ void AudioEngine::setBackgroundMusicMuted(bool muted) {
 void AudioEngine::setMuted(bool muted) {
     record(call("muteAll", "", muted ? 1.0f : 0.0f));
     mutedAll_ = muted;
-    if (deviceOpen_) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    if (deviceOpen_) mix_->MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
     applyMusicVolume();
 }
 
@@ -259,16 +264,16 @@ void AudioEngine::pauseAll() {
     record(call("pauseAll"));
     paused_ = true;
     if (!deviceOpen_) return;
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    mix_->Pause(-1);
+    mix_->PauseMusic();
 }
 
 void AudioEngine::resumeAll() {
     record(call("resumeAll"));
     paused_ = false;
     if (!deviceOpen_ || suspended_) return;
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    mix_->Resume(-1);
+    mix_->ResumeMusic();
 }
 
 void AudioEngine::setSuspended(bool suspended) {
@@ -277,11 +282,11 @@ void AudioEngine::setSuspended(bool suspended) {
     suspended_ = suspended;
     if (!deviceOpen_) return;
     if (suspended) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
+        mix_->Pause(-1);
+        mix_->PauseMusic();
     } else if (!paused_) {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
+        mix_->Resume(-1);
+        mix_->ResumeMusic();
     }
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 struct Mix_Chunk;
+struct MixerLibrary;
 typedef struct _Mix_Music Mix_Music;
 
 class AudioEngine {
@@ -140,6 +141,7 @@ private:
     bool recording_ = false;
     std::vector<Call> calls_;
 
+    const MixerLibrary* mix_ = nullptr;  // once the device opens
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
     std::map<std::string, Mix_Music*, std::less<>> tracks_;
     std::vector<std::string> reportedMissing_;

@@ -1,10 +1,9 @@
 #include "platform/foundation/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/SharedLibrary.h"
 
 namespace {
 
@@ -14,38 +13,24 @@ constexpr const char* kLibrary = "libcurl.so.4";
 
 std::string g_missing;
 
-template <class F>
-bool bind(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(lib, name));
-    if (!out) g_missing = std::string(kLibrary) + " has no " + name;
-    return out != nullptr;
-}
-
 const CurlLibrary* open() {
-    static CurlLibrary api;
-    void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* why = dlerror();
-        g_missing = why ? why : std::string("cannot open ") + kLibrary;
-    }
-    const bool ok = lib && bind(lib, "curl_global_init", api.global_init) &&
-                    bind(lib, "curl_easy_init", api.easy_init) && bind(lib, "curl_easy_setopt", api.easy_setopt) &&
-                    bind(lib, "curl_easy_perform", api.easy_perform) &&
-                    bind(lib, "curl_easy_getinfo", api.easy_getinfo) &&
-                    bind(lib, "curl_easy_strerror", api.easy_strerror) &&
-                    bind(lib, "curl_easy_cleanup", api.easy_cleanup) &&
-                    bind(lib, "curl_easy_escape", api.easy_escape) && bind(lib, "curl_free", api.free) &&
-                    bind(lib, "curl_slist_append", api.slist_append) &&
-                    bind(lib, "curl_slist_free_all", api.slist_free_all) && bind(lib, "curl_url", api.url) &&
-                    bind(lib, "curl_url_dup", api.url_dup) && bind(lib, "curl_url_set", api.url_set) &&
-                    bind(lib, "curl_url_get", api.url_get) && bind(lib, "curl_url_cleanup", api.url_cleanup);
-    if (!ok) {
+    const auto* api = SharedLibrary::load<CurlLibrary>(kLibrary, g_missing, [](SharedLibrary& lib, CurlLibrary& a) {
+        return lib.find("curl_global_init", a.global_init) && lib.find("curl_easy_init", a.easy_init) &&
+               lib.find("curl_easy_setopt", a.easy_setopt) && lib.find("curl_easy_perform", a.easy_perform) &&
+               lib.find("curl_easy_getinfo", a.easy_getinfo) && lib.find("curl_easy_strerror", a.easy_strerror) &&
+               lib.find("curl_easy_cleanup", a.easy_cleanup) && lib.find("curl_easy_escape", a.easy_escape) &&
+               lib.find("curl_free", a.free) && lib.find("curl_slist_append", a.slist_append) &&
+               lib.find("curl_slist_free_all", a.slist_free_all) && lib.find("curl_url", a.url) &&
+               lib.find("curl_url_dup", a.url_dup) && lib.find("curl_url_set", a.url_set) &&
+               lib.find("curl_url_get", a.url_get) && lib.find("curl_url_cleanup", a.url_cleanup);
+    });
+    if (!api) {
         Console::line("Network: " + g_missing + "; addresses are not read and nothing is downloaded");
         return nullptr;
     }
     // Once, before any handle and before a second thread uses it.
-    api.global_init(CURL_GLOBAL_DEFAULT);
-    return &api;
+    api->global_init(CURL_GLOBAL_DEFAULT);
+    return api;
 }
 
 }  // namespace

@@ -429,7 +429,9 @@ TEST_F(RenderTest, AFrameWithoutStencilCropsLeavesNoMarksForTheNext) {
     const auto diagonal = [](bool rising, Rgba content) {
         auto c = SKNode::make<SKCropNode>();
         auto mask = SKNode::make();
-        for (const CGPoint at : rising ? std::vector<CGPoint>{{16, 16}, {48, 48}} : std::vector<CGPoint>{{16, 48}, {48, 16}}) {
+        const std::vector<CGPoint> squares =
+            rising ? std::vector<CGPoint>{{16, 16}, {48, 48}} : std::vector<CGPoint>{{16, 48}, {48, 16}};
+        for (const CGPoint at : squares) {
             auto square = SKSpriteNode::withColor(UIColor::black(), {32, 32});
             square->setPosition(at);
             mask->addChild(square);
