@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/ServicePanel.h"
-#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/MainQueue.h"
@@ -68,12 +68,19 @@ json& store() {
     return s.doc;
 }
 
+// Written on the background writer's thread, atomically and in turn with the other files (a
+// burst of saves is one write); a failed write is said at the next save.
 void save() {
-    std::string error;
+    const std::string path = GameKit::storePath();
+    BackgroundWriter& writer = BackgroundWriter::shared();
+    static BackgroundWriter::Ticket reported = 0;
+    if (const auto last = writer.lastFinished(path); !last.ok && last.ticket != reported) {
+        reported = last.ticket;
+        Console::line("GameKit: the store could not be written: " + last.error);
+    }
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(GameKit::storePath()).parent_path(), ec);
-    if (!AtomicFile::writeAtomically(GameKit::storePath(), store().dump(2), &error))
-        Console::line("GameKit: the store could not be written: " + error);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    writer.write(path, store().dump(2));
 }
 
 std::string textOf(const json& j, const char* key) {

@@ -1,6 +1,7 @@
 // GameKit: the local stand-in for the platform's game service. Nothing here reaches a server: the
 // "service" is a small store on this computer, one JSON file ("<data dir>/gamekit.json", read on
-// first use and again after the data folder moves), which keeps the leaderboards with their
+// first use and again after the data folder moves, written by the background writer as the
+// user defaults are), which keeps the leaderboards with their
 // scores, the achievement descriptions and the local player's achievement progress:
 //
 //   { "leaderboards": [ { "identifier": "...", "title": "..." } ],

@@ -12,6 +12,7 @@
 #include "libs_oxmira/GameCenter/GameCenterClient.h"
 #include "libs_oxmira/GameCenter/GameCenterClientDelegate.h"
 #include "libs_oxmira/GameCenter/GameCenterPresenter.h"
+#include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FrameClock.h"
 #include "platform/foundation/MainQueue.h"
@@ -89,9 +90,11 @@ protected:
         ServicesTest::TearDown();
     }
 
-    // Service answers that lead to further answers take a few drains.
+    // Service answers that lead to further answers take a few drains; the store's writes are
+    // then on disk.
     void settle() {
         for (int i = 0; i < 6; ++i) MainQueue::main().drain(FrameClock::now());
+        BackgroundWriter::shared().flush();
     }
     void advance(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 10); ++i) {

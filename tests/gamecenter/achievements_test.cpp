@@ -208,3 +208,27 @@ TEST_F(AchievementsTest, ResetPassesEachCachedAchievementOrLeavesThemOnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The store is written off the calling thread: a write that fails (here a folder stands where the
+// file goes) is said once, at the next save, and the store in memory is kept.
+TEST_F(AchievementsTest, AStoreThatCannotBeWrittenIsSaidAtTheNextSave) {
+    withAchievements();
+    std::filesystem::remove(GameKit::storePath());
+    std::filesystem::create_directories(GameKit::storePath());
+    GameKit::addLeaderboard("first", "First");
+    settle();
+    EXPECT_FALSE(Console::contains("could not be written")) << "nothing is known of the write yet";
+    GameKit::addLeaderboard("second", "Second");
+    GameKit::addLeaderboard("third", "Third");
+    settle();
+    const auto lines = Console::lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("GameKit: the store could not be written") == 0; }),
+              1);
+    EXPECT_EQ(GameKit::storedAchievementPercent("sixty"), 60.0);
+    std::filesystem::remove_all(GameKit::storePath());
+}
+
+}  // namespace
