@@ -1,6 +1,10 @@
 #include "platform/scene/FontRegistry.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -29,8 +33,16 @@ const BuiltIn kBuiltIns[] = {
 // Many sizes over a run (labels fitted to widths) would otherwise keep many faces open.
 constexpr size_t kMaxOpenFonts = 96;
 
+// A font file mapped into memory for as long as the process runs: every size of it opens from
+// there, and FreeType reads it in place instead of through thousands of small file reads.
+struct MappedFile {
+    const void* data = nullptr;
+    size_t size = 0;
+};
+
 struct State {
     std::map<std::string, std::string, std::less<>> paths;
+    std::map<std::string, MappedFile, std::less<>> mapped;
     std::map<std::pair<std::string, int>, TTF_Font*> open;
     std::map<std::string, bool, std::less<>> opens;  // file -> it opens
     std::vector<std::string> scannedRoots;
@@ -100,6 +112,26 @@ bool ensureTtf() {
     return true;
 }
 
+// The font at that size, from its file mapped once; opened as a file when it cannot be mapped.
+TTF_Font* openFile(const std::string& path, int pixelSize) {
+    State& s = state();
+    auto it = s.mapped.find(path);
+    if (it == s.mapped.end()) {
+        MappedFile m;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* at = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) m = {at, size_t(st.st_size)};
+        }
+        if (fd >= 0) ::close(fd);
+        it = s.mapped.emplace(path, m).first;
+    }
+    if (!it->second.data) return TTF_OpenFont(path.c_str(), pixelSize);
+    SDL_RWops* in = SDL_RWFromConstMem(it->second.data, int(it->second.size));
+    return in ? TTF_OpenFontRW(in, 1, pixelSize) : nullptr;
+}
+
 std::string stripBlanks(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
     return s;
@@ -120,7 +152,7 @@ void scanResourceFonts() {
         if (!path) continue;
         s.paths[file.substr(0, dot)] = *path;
         if (!ensureTtf()) continue;
-        if (TTF_Font* f = TTF_OpenFont(path->c_str(), 12)) {
+        if (TTF_Font* f = openFile(*path, 12)) {
             const char* family = TTF_FontFaceFamilyName(f);
             const char* style = TTF_FontFaceStyleName(f);
             if (family && *family) {
@@ -147,7 +179,7 @@ TTF_Font* openPath(const std::string& path, int pixelSize) {
     if (auto it = s.open.find(key); it != s.open.end()) return it->second;
     if (!ensureTtf()) return nullptr;
     if (s.open.size() >= kMaxOpenFonts) FontRegistry::clearCache();
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    TTF_Font* f = openFile(path, pixelSize);
     s.opens[path] = f != nullptr;
     if (f) s.open.emplace(key, f);
     return f;
