@@ -12,7 +12,6 @@
 #include <unordered_map>
 
 #include "platform/foundation/Console.h"
-#include "platform/foundation/MemoryPolicy.h"
 #include "platform/scene/GlUtil.h"
 #include "platform/scene/SKCropNode.h"
 #include "platform/scene/SKEmitterNode.h"
@@ -379,14 +378,7 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        const auto make = [&] {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        };
-        // The driver fills the storage with zeros as it makes it: the first page (16 MiB, kept as
-        // long as the renderer) on huge pages takes a fault per 2 MiB instead of per 4 KiB. Later
-        // pages come and go: theirs is mapped on its own, so that giving one back frees it.
-        if (pages() == 0) MemoryPolicy::withHugePages(size_t(page.size) * size_t(page.size) * 4, make);
-        else make();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         // The slot of a page given back, else a new one.
         size_t pi = 0;
         while (pi < pages_.size() && pages_[pi].size) ++pi;

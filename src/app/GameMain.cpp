@@ -1,5 +1,7 @@
 #include "app/GameMain.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -8,7 +10,6 @@
 #include "platform/app/Application.h"
 #include "platform/app/AudioEngine.h"
 #include "platform/app/HeadlessDriver.h"
-#include "platform/foundation/MemoryPolicy.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/DevSettings.h"
 
@@ -19,8 +20,12 @@ constexpr const char* kStartScene = "QVLMainScene";
 }  // namespace
 
 int runGame(const std::vector<std::string>& args, const GameLaunch& launch) {
-    // Before any thread starts: large blocks are pictures and texture storage.
-    MemoryPolicy::useOneHeap(256 * 1024);
+    // Before any thread starts: one heap for every thread (the rasteriser's threads and the
+    // decoders would each keep an arena of their own), and large blocks (pictures, texture
+    // storage) always mapped on their own, so that freeing one gives its memory back instead of
+    // raising the threshold and leaving the next ones in the heap for good.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     AppIdentity::set(launch.identity);
     const char* command = launch.identity.command.c_str();
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
