@@ -1,7 +1,6 @@
 #include "platform/app/HeadlessDriver.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <signal.h>
@@ -26,6 +25,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/scene/ImageLibrary.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -265,7 +265,8 @@ bool savePng(const std::vector<std::uint8_t>& rgba, int w, int h, const fs::path
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(rgba.data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
-    const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
+    const ImageLibrary* img = ImageLibrary::get();
+    const bool ok = img && img->SavePNG(surface, path.string().c_str()) == 0;
     SDL_FreeSurface(surface);
     return ok;
 }

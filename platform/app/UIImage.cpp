@@ -9,13 +9,13 @@
 #include <cstdio>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <jpeglib.h>
 #include <png.h>
 
 #include "platform/app/GifDecoder.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Console.h"
+#include "platform/scene/ImageLibrary.h"
 
 UIImage::UIImage(int w, int h, std::vector<std::uint8_t> rgba, double scale,
                  UIImageOrientation orientation)
@@ -100,14 +100,15 @@ bool UIImage::writePNG(const std::string& path) const {
 }
 
 std::optional<std::string> UIImage::pngData() const {
-    if (!hasBitmap()) return std::nullopt;
+    const ImageLibrary* img = ImageLibrary::get();
+    if (!hasBitmap() || !img) return std::nullopt;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(rgba_.data()), pixelWidth_, pixelHeight_, 32, pixelWidth_ * 4,
         SDL_PIXELFORMAT_RGBA32);
     if (!surface) return std::nullopt;
     std::string png;
     SDL_RWops* stream = appendingStream(png);
-    const bool encoded = stream && IMG_SavePNG_RW(surface, stream, 1) == 0;
+    const bool encoded = stream && img->SavePNG_RW(surface, stream, 1) == 0;
     SDL_FreeSurface(surface);
     if (!encoded || png.empty()) return std::nullopt;
     return png;
@@ -186,7 +187,8 @@ void reportTooLarge(std::string_view origin, const std::string& why) {
 }
 
 std::optional<UIImage> decodeWithSdl(SDL_RWops* stream, const char* type) {
-    SDL_Surface* decoded = IMG_LoadTyped_RW(stream, 0, type);
+    const ImageLibrary* img = ImageLibrary::get();
+    SDL_Surface* decoded = img ? img->LoadTyped_RW(stream, 0, type) : nullptr;
     if (!decoded) return std::nullopt;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
@@ -218,11 +220,14 @@ std::optional<UIImage> UIImage::fromData(std::string_view bytes, std::string_vie
         return false;
     };
     // Only formats whose size can be read before decoding are taken, each by its own decoder.
-    if (IMG_isPNG(stream)) {
+    const ImageLibrary* img = ImageLibrary::get();
+    if (!img) {
+        reportTooLarge(origin, SDL_GetError());
+    } else if (img->isPNG(stream)) {
         if (pngSize(bytes, w, h) && fits()) image = decodeWithSdl(stream, "PNG");
-    } else if (IMG_isJPG(stream)) {
+    } else if (img->isJPG(stream)) {
         if (jpegSize(bytes, w, h) && fits()) image = decodeWithSdl(stream, "JPG");
-    } else if (IMG_isGIF(stream)) {
+    } else if (img->isGIF(stream)) {
         GifDecoder::Limits limits;
         limits.maxFramePixels = maxPixels;
         auto gif = GifDecoder::decode(bytes, limits, nullptr, 1);

@@ -1,7 +1,6 @@
 #include "platform/scene/SKTexture.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/scene/GlUtil.h"
+#include "platform/scene/ImageLibrary.h"
 #include "platform/scene/RasterCache.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SKSpriteNode.h"
@@ -39,12 +39,6 @@ bool endsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-void initImageLibrary() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    IMG_Init(IMG_INIT_PNG);
-}
 
 // Copies any surface into straight-alpha RGBA rows, top to bottom.
 std::shared_ptr<TextureImage> imageFromSurface(SDL_Surface* surface, double scale) {
@@ -171,25 +165,26 @@ std::optional<std::pair<int, int>> declaredSvgSize(const std::string& document) 
 // rows; none when it does not decode to exactly that size. The raster cache is looked at first,
 // and a new raster is kept there for the next launch.
 std::vector<std::uint8_t> rasteriseSvg(const std::string& path, int pw, int ph, bool natural) {
-    initImageLibrary();
     const auto bytes = readFile(path);
     if (!bytes) return {};
     if (auto kept = RasterCache::find(path, *bytes, pw, ph, natural)) return std::move(*kept);
-    SDL_Surface* sized = readSvg(*bytes, [pw, ph, natural](SDL_RWops* rw) {
-        return natural ? IMG_LoadSVG_RW(rw) : IMG_LoadSizedSVG_RW(rw, pw, ph);
+    const ImageLibrary* img = ImageLibrary::get();
+    if (!img) return {};
+    SDL_Surface* sized = readSvg(*bytes, [img, pw, ph, natural](SDL_RWops* rw) {
+        return natural ? img->LoadSVG_RW(rw) : img->LoadSizedSVG_RW(rw, pw, ph);
     });
     if (!sized) return {};
-    auto img = sized->w == pw && sized->h == ph ? imageFromSurface(sized, 1) : nullptr;
+    auto raster = sized->w == pw && sized->h == ph ? imageFromSurface(sized, 1) : nullptr;
     SDL_FreeSurface(sized);
-    if (!img) return {};
-    RasterCache::keep(path, *bytes, pw, ph, natural, img->rgba);
-    return std::move(img->rgba);
+    if (!raster) return {};
+    RasterCache::keep(path, *bytes, pw, ph, natural, raster->rgba);
+    return std::move(raster->rgba);
 }
 
 std::shared_ptr<TextureImage> decode(const Located& at) {
-    initImageLibrary();
     if (!at.svg) {
-        SDL_Surface* s = IMG_Load(at.path.c_str());
+        const ImageLibrary* lib = ImageLibrary::get();
+        SDL_Surface* s = lib ? lib->Load(at.path.c_str()) : nullptr;
         if (!s) return nullptr;
         auto img = imageFromSurface(s, at.scale);
         SDL_FreeSurface(s);
@@ -212,7 +207,9 @@ std::shared_ptr<TextureImage> decode(const Located& at) {
     if (declared && at.scale != 1) {
         w = declared->first, h = declared->second;
     } else {
-        SDL_Surface* natural = readSvg(*bytes, [](SDL_RWops* rw) { return IMG_LoadSVG_RW(rw); });
+        const ImageLibrary* lib = ImageLibrary::get();
+        if (!lib) return nullptr;
+        SDL_Surface* natural = readSvg(*bytes, [lib](SDL_RWops* rw) { return lib->LoadSVG_RW(rw); });
         if (!natural) return nullptr;
         w = natural->w, h = natural->h;
         if (at.scale == 1 || w <= 0 || h <= 0) {
@@ -224,7 +221,9 @@ std::shared_ptr<TextureImage> decode(const Located& at) {
     }
     const int pw = std::max(1, static_cast<int>(std::lround(w * at.scale)));
     const int ph = std::max(1, static_cast<int>(std::lround(h * at.scale)));
-    SDL_Surface* sized = readSvg(*bytes, [pw, ph](SDL_RWops* rw) { return IMG_LoadSizedSVG_RW(rw, pw, ph); });
+    const ImageLibrary* lib = ImageLibrary::get();
+    if (!lib) return nullptr;
+    SDL_Surface* sized = readSvg(*bytes, [lib, pw, ph](SDL_RWops* rw) { return lib->LoadSizedSVG_RW(rw, pw, ph); });
     if (!sized) return nullptr;
     // The width in points stays the file's own; a fractional scale may leave the height a
     // fraction of a pixel off.
@@ -370,7 +369,6 @@ void SKTexture::decodeShown(const SKNode& root, const std::function<void()>& mea
         if (meanwhile) meanwhile();
         return;
     }
-    initImageLibrary();
     // Each worker takes the next image; the pixels go into their images once all are done (an
     // image that did not decode is left to pixels(), which says why).
     std::vector<std::vector<std::uint8_t>> pixels(images.size());
