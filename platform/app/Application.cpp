@@ -297,6 +297,9 @@ bool Application::start() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glFlush();
+    // The renderer's programs compile now, beside that, rather than beside the first frame's
+    // picture decoding.
+    view_->makeRenderer();
 
     if (!options_.headless) {
         const CGSize least = minimumWindowSize(device.bounds(), usableArea());

@@ -175,7 +175,7 @@ bool SKView::render() {
     // A new scene's pictures decode on other threads while this one makes the renderer (its
     // programs) and the first texture page.
     const auto setUp = [this] {
-        if (!renderer_) renderer_ = std::make_unique<Renderer>();
+        makeRenderer();
         renderer_->makeFirstPage();
     };
     if (!sceneDecoded_) {
@@ -242,7 +242,7 @@ void SKView::renderOverlays(UIView& parent) {
 
 std::vector<std::uint8_t> SKView::readPixels() {
     if (pixelW_ <= 0 || pixelH_ <= 0) return {};
-    if (!renderer_) renderer_ = std::make_unique<Renderer>();
+    makeRenderer();
     return renderer_->readPixels(pixelW_, pixelH_);
 }
 
@@ -258,6 +258,10 @@ UIImage SKView::snapshot() {
         pixels = std::move(inside);
     }
     return UIImage(box.width, box.height, std::move(pixels), pixelsPerPoint());
+}
+
+void SKView::makeRenderer() {
+    if (!renderer_) renderer_ = std::make_unique<Renderer>();
 }
 
 void SKView::releaseRenderer() { renderer_.reset(); }
@@ -320,7 +324,7 @@ std::optional<UIImage> SKView::imageOfView(UIView& view, double scale) {
         return std::nullopt;
     }
     const int w = static_cast<int>(pw), h = static_cast<int>(ph);
-    if (!renderer_) renderer_ = std::make_unique<Renderer>();
+    makeRenderer();
     std::vector<std::uint8_t> pixels;
     {
         OffscreenTarget target(w, h);

@@ -114,6 +114,10 @@ public:
     std::vector<std::uint8_t> readPixels();
     // What the view shows, without the bars, as an image at the view's pixel density.
     UIImage snapshot();
+    // Makes the GL objects (the renderer and its programs) if there are none; the host calls this
+    // once its context is current, before the launch, so the programs do not compile beside the
+    // first frame's picture decoding (which slows both).
+    void makeRenderer();
     // Drops the GL objects (the host calls this before its context goes away).
     void releaseRenderer();
     // A view that need not be on show drawn offscreen into an image of its bounds at a scale
