@@ -181,14 +181,13 @@ bool jpegSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h) {
     return ok;
 }
 
-void reportTooLarge(std::string_view origin, const std::string& why) {
+void reportNotDecoded(std::string_view origin, const std::string& why) {
     Console::line("UIImage: " + (origin.empty() ? std::string("a picture") : std::string(origin)) +
                   " is not decoded: " + why);
 }
 
-std::optional<UIImage> decodeWithSdl(SDL_RWops* stream, const char* type) {
-    const ImageLibrary* img = ImageLibrary::get();
-    SDL_Surface* decoded = img ? img->LoadTyped_RW(stream, 0, type) : nullptr;
+std::optional<UIImage> decodeWithSdl(const ImageLibrary& img, SDL_RWops* stream, const char* type) {
+    SDL_Surface* decoded = img.LoadTyped_RW(stream, 0, type);
     if (!decoded) return std::nullopt;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
@@ -215,24 +214,24 @@ std::optional<UIImage> UIImage::fromData(std::string_view bytes, std::string_vie
     std::uint32_t w = 0, h = 0;
     const auto fits = [&] {
         if (static_cast<unsigned long long>(w) * h <= maxPixels) return true;
-        reportTooLarge(origin, std::to_string(w) + " x " + std::to_string(h) + " pixels is more than the " +
+        reportNotDecoded(origin, std::to_string(w) + " x " + std::to_string(h) + " pixels is more than the " +
                                    std::to_string(maxPixels) + " a picture may have");
         return false;
     };
     // Only formats whose size can be read before decoding are taken, each by its own decoder.
     const ImageLibrary* img = ImageLibrary::get();
     if (!img) {
-        reportTooLarge(origin, SDL_GetError());
+        reportNotDecoded(origin, SDL_GetError());
     } else if (img->isPNG(stream)) {
-        if (pngSize(bytes, w, h) && fits()) image = decodeWithSdl(stream, "PNG");
+        if (pngSize(bytes, w, h) && fits()) image = decodeWithSdl(*img, stream, "PNG");
     } else if (img->isJPG(stream)) {
-        if (jpegSize(bytes, w, h) && fits()) image = decodeWithSdl(stream, "JPG");
+        if (jpegSize(bytes, w, h) && fits()) image = decodeWithSdl(*img, stream, "JPG");
     } else if (img->isGIF(stream)) {
         GifDecoder::Limits limits;
         limits.maxFramePixels = maxPixels;
         auto gif = GifDecoder::decode(bytes, limits, nullptr, 1);
         if (gif.failure == GifDecoder::Failure::FrameTooLarge)
-            reportTooLarge(origin, gif.message);
+            reportNotDecoded(origin, gif.message);
         else if (gif.animation)
             image = UIImage(gif.animation->width, gif.animation->height, std::move(gif.animation->frames.front()));
     }

@@ -39,7 +39,6 @@ bool endsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-
 // Copies any surface into straight-alpha RGBA rows, top to bottom.
 std::shared_ptr<TextureImage> imageFromSurface(SDL_Surface* surface, double scale) {
     if (!surface) return nullptr;
@@ -202,13 +201,13 @@ std::shared_ptr<TextureImage> decode(const Located& at) {
         img->scale = at.scale;
         return img;
     }
+    const ImageLibrary* lib = ImageLibrary::get();
+    if (!lib) return nullptr;
     // The picture's own size: as its root declares it, or else from a raster at that size.
     int w = 0, h = 0;
     if (declared && at.scale != 1) {
         w = declared->first, h = declared->second;
     } else {
-        const ImageLibrary* lib = ImageLibrary::get();
-        if (!lib) return nullptr;
         SDL_Surface* natural = readSvg(*bytes, [lib](SDL_RWops* rw) { return lib->LoadSVG_RW(rw); });
         if (!natural) return nullptr;
         w = natural->w, h = natural->h;
@@ -221,8 +220,6 @@ std::shared_ptr<TextureImage> decode(const Located& at) {
     }
     const int pw = std::max(1, static_cast<int>(std::lround(w * at.scale)));
     const int ph = std::max(1, static_cast<int>(std::lround(h * at.scale)));
-    const ImageLibrary* lib = ImageLibrary::get();
-    if (!lib) return nullptr;
     SDL_Surface* sized = readSvg(*bytes, [lib, pw, ph](SDL_RWops* rw) { return lib->LoadSizedSVG_RW(rw, pw, ph); });
     if (!sized) return nullptr;
     // The width in points stays the file's own; a fractional scale may leave the height a
