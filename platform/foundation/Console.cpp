@@ -15,15 +15,16 @@ struct State {
     std::FILE* tee = nullptr;
 };
 
+// Network callbacks and the file writers write lines from their own threads, and a writer may
+// still be finishing while the process exits: the lines and their lock are never destroyed.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
-// Network callbacks write lines from their own thread.
 std::mutex& stateMutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 void emit(std::string_view text) {

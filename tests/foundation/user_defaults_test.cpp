@@ -1,10 +1,15 @@
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "FoundationTestSupport.h"
 #include "platform/foundation/BackgroundWriter.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -296,6 +301,36 @@ TEST(BackgroundWriterTest, WritesInOrderAndAWaitingWriteOfTheSameFileIsReplaced)
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.ticket, t6);
     EXPECT_EQ(refused.error, "refused by the test");
+}
+
+// The shared writers are never destroyed, so one may still be saying why a write failed while the
+// process exits and its static objects go. The console's lines must outlive them.
+TEST(BackgroundWriterTest, AWriterStillWritingConsoleLinesAsTheProcessExitsIsSafe) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::atomic<int> written{0};
+            // Registered before the console's first use, so it runs after whatever the exit
+            // destroys of the console, and lets the writer go on writing for a while then.
+            std::atexit([] {
+                const int then = written.load();
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                while (written.load() < then + 200 && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+            });
+            Console::setEchoToStdout(false);
+            auto* writer = new BackgroundWriter([](const std::string&, const std::string&, std::string*) {
+                for (;;) {
+                    Console::line("a write failed, and says so");
+                    ++written;
+                }
+                return false;
+            });
+            writer->write("x", "bytes");
+            while (written.load() < 10) std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UserDefaultsTest, StandardStoreFollowsTheDataRoot) {
