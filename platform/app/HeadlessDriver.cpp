@@ -1,7 +1,6 @@
 #include "platform/app/HeadlessDriver.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -328,14 +327,15 @@ public:
     }
 
 private:
-    // Each frame is finished before the next begins: a software rasteriser would otherwise queue
-    // frame after frame (and their buffers) behind a loop that never waits for a display.
+    // No display paces this loop: each frame is finished before the next one draws (the next
+    // one's update runs meanwhile), and the last is finished before the step ends.
     void frames(long n) {
         for (long i = 0; i < n; ++i) {
             app_.pumpEvents();
             app_.frame(script_.step);
-            glFinish();
+            app_.view().frameSubmitted();
         }
+        app_.view().finishSubmittedFrame();
     }
 
     CGPoint toView(CGPoint scenePoint) {

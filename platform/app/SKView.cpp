@@ -171,6 +171,7 @@ CGAffineTransform SKView::sceneToPixels() const {
 }
 
 bool SKView::render() {
+    finishSubmittedFrame();
     if (!scene_ || pixelW_ <= 0 || pixelH_ <= 0) return false;
     // A new scene's pictures decode on other threads while this one makes the renderer (its
     // programs) and the first texture page.
@@ -264,7 +265,33 @@ void SKView::makeRenderer() {
     if (!renderer_) renderer_ = std::make_unique<Renderer>();
 }
 
-void SKView::releaseRenderer() { renderer_.reset(); }
+void SKView::releaseRenderer() {
+    finishSubmittedFrame();
+    renderer_.reset();
+}
+
+void SKView::frameSubmitted() {
+    finishSubmittedFrame();  // one frame in flight at most
+    static const bool fences = epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_ARB_sync");
+    GLsync fence = fences ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
+    if (!fence) {
+        glFinish();
+        return;
+    }
+    glFlush();  // the frame starts on the GPU now, not at the wait
+    submitted_ = fence;
+}
+
+void SKView::finishSubmittedFrame() {
+    if (!submitted_) return;
+    GLsync fence = static_cast<GLsync>(submitted_);
+    submitted_ = nullptr;
+    constexpr GLuint64 kSecond = 1'000'000'000;
+    GLenum waited = GL_TIMEOUT_EXPIRED;
+    while (waited == GL_TIMEOUT_EXPIRED) waited = glClientWaitSync(fence, 0, kSecond);
+    if (waited == GL_WAIT_FAILED) glFinish();
+    glDeleteSync(fence);
+}
 
 // ---- Offscreen drawing --------------------------------------------------------------------
 

@@ -120,6 +120,13 @@ public:
     void makeRenderer();
     // Drops the GL objects (the host calls this before its context goes away).
     void releaseRenderer();
+    // Pacing where no display paces the loop (headless runs): a software rasteriser would
+    // otherwise queue frame after frame, and their buffers, behind a loop that never waits.
+    // The host marks each frame once it is swapped; the next render waits until the GPU has
+    // finished that frame before it draws, so the next frame's update runs beside it but no two
+    // frames are ever drawn at once. finishSubmittedFrame waits for it now.
+    void frameSubmitted();
+    void finishSubmittedFrame();
     // A view that need not be on show drawn offscreen into an image of its bounds at a scale
     // (pixels per point): its own drawing, then its visible subviews' as overlays are drawn, on
     // transparent, in a framebuffer of its own (the drawable is left as it was). None without a
@@ -168,6 +175,7 @@ private:
 
     int pixelW_ = 0, pixelH_ = 0;
     std::unique_ptr<Renderer> renderer_;
+    void* submitted_ = nullptr;  // the GL fence of the frame last submitted and not yet waited for
     size_t drawCalls_ = 0;
     RenderStats renderStats_;
     bool drawsEveryStep_ = true;
