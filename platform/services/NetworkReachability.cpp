@@ -4,6 +4,8 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include "platform/foundation/FrameClock.h"
+
 namespace NetworkReachability {
 namespace {
 
@@ -29,6 +31,18 @@ std::uint32_t interfaceFlags() {
     return flags;
 }
 
+// Reading the interfaces is a round trip to the kernel; the launch alone asks a score of times.
+// They are read once a frame (an instant of the frame clock) however often they are asked about.
+std::uint32_t currentFlags() {
+    static std::optional<double> readAt;
+    static std::uint32_t flags = 0;
+    if (readAt != FrameClock::now()) {
+        flags = interfaceFlags();
+        readAt = FrameClock::now();
+    }
+    return flags;
+}
+
 }  // namespace
 
 std::optional<Reference> createWithAddress(const SocketAddressIPv4& address) {
@@ -43,7 +57,7 @@ bool getFlags(const Reference& reference, std::uint32_t& flags) {
         flags = overridden()->flags;
         return true;
     }
-    flags = interfaceFlags();
+    flags = currentFlags();
     return true;
 }
 

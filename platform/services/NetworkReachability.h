@@ -1,7 +1,8 @@
 // NetworkReachability: whether this computer could reach an address, without sending anything.
 // A reference is made for a socket address; its flags say what the system knows about the way
 // there. The answer comes from the network interfaces: an interface that is up and running, not
-// the loopback, with an IPv4 or IPv6 address gives the reachable flag; none gives no flags.
+// the loopback, with an IPv4 or IPv6 address gives the reachable flag; none gives no flags. The
+// interfaces are read at most once a frame.
 // Tests (and the headless driver) override the answer.
 //
 // Main thread only.
