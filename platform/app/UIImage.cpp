@@ -100,8 +100,9 @@ bool UIImage::writePNG(const std::string& path) const {
 }
 
 std::optional<std::string> UIImage::pngData() const {
+    if (!hasBitmap()) return std::nullopt;
     const ImageLibrary* img = ImageLibrary::get();
-    if (!hasBitmap() || !img) return std::nullopt;
+    if (!img) return std::nullopt;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(rgba_.data()), pixelWidth_, pixelHeight_, 32, pixelWidth_ * 4,
         SDL_PIXELFORMAT_RGBA32);
@@ -215,7 +216,7 @@ std::optional<UIImage> UIImage::fromData(std::string_view bytes, std::string_vie
     const auto fits = [&] {
         if (static_cast<unsigned long long>(w) * h <= maxPixels) return true;
         reportNotDecoded(origin, std::to_string(w) + " x " + std::to_string(h) + " pixels is more than the " +
-                                   std::to_string(maxPixels) + " a picture may have");
+                                     std::to_string(maxPixels) + " a picture may have");
         return false;
     };
     // Only formats whose size can be read before decoding are taken, each by its own decoder.

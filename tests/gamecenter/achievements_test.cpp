@@ -207,10 +207,6 @@ TEST_F(AchievementsTest, ResetPassesEachCachedAchievementOrLeavesThemOnError) {
     EXPECT_TRUE(debugPrinted("Reset achievement (sixty)"));
 }
 
-}  // namespace
-
-namespace {
-
 // The store is written off the calling thread: a write that fails (here a folder stands where the
 // file goes) is said once, at the next save, and the store in memory is kept.
 TEST_F(AchievementsTest, AStoreThatCannotBeWrittenIsSaidAtTheNextSave) {
