@@ -21,6 +21,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/scene/FontRegistry.h"
 #include "platform/scene/RasterCache.h"
+#include "platform/scene/SKTexture.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace {
@@ -164,6 +165,15 @@ bool AppOptions::applyDevice(std::string& error) const {
 
 void Application::setSceneFactory(SceneFactory factory) { sceneFactory() = std::move(factory); }
 
+namespace {
+std::string& firstSceneFile() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void Application::setFirstSceneFile(std::string name) { firstSceneFile() = std::move(name); }
+
 void Application::setRootViewControllerFactory(RootViewControllerFactory factory) {
     rootViewControllerFactory() = std::move(factory);
 }
@@ -224,6 +234,8 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 
 Application::~Application() {
     if (fontFinder_.joinable()) fontFinder_.join();
+    SKTexture::endPrefetch(true);
+    RasterCache::flush();
     mainWindow_.reset();
     if (view_) {
         view_->presentScene(nullptr);
@@ -243,6 +255,9 @@ bool Application::start() {
     }
     // The first labels need the installed fonts; finding them overlaps the window's opening.
     fontFinder_ = std::thread(FontRegistry::findInstalledFonts);
+    // So do the pictures of the first screen, the largest of which take longer than the window.
+    const std::string first = options_.sceneName.empty() ? firstSceneFile() : options_.sceneName;
+    if (!first.empty()) SKTexture::prefetch([first] { return SceneLoader::shownImageNames(first); });
     // Touches come from the mouse and fingers ourselves; SDL's copies of each are dropped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -521,6 +536,8 @@ void Application::terminate() {
     post(AppNotification::WillTerminate);
     if (auto d = delegateSlot()) d->willTerminate(*this);
     UserDefaults::standard().flush();
+    // Pictures still being made ahead are given up: the process may end now.
+    SKTexture::endPrefetch(false);
     RasterCache::flush();  // the rasters still being kept, so the next launch finds them
 }
 

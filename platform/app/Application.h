@@ -91,6 +91,9 @@ public:
     // a factory (or when it gives none) the scene file named on the command line, else
     // "TestScene", is loaded; when that fails too a plain scene is shown.
     static void setSceneFactory(SceneFactory factory);
+    // The scene file the first screen is built from when the command line names none. A hint:
+    // start() has that file's pictures rasterised while the window opens (SKTexture::prefetch).
+    static void setFirstSceneFile(std::string name);
     // The game's application delegate: told of the launch and of every lifecycle change. Kept
     // for the life of the process (null: none).
     static void setDelegate(std::shared_ptr<UIApplicationDelegate> delegate);

@@ -179,7 +179,8 @@ bool SKView::render() {
         makeRenderer();
         renderer_->makeFirstPage();
     };
-    if (!sceneDecoded_) {
+    const bool firstOfScene = !sceneDecoded_;
+    if (firstOfScene) {
         sceneDecoded_ = true;
         SKTexture::decodeShown(*scene_, setUp);
     } else if (!renderer_) {
@@ -219,6 +220,8 @@ bool SKView::render() {
     drawCalls_ += static_cast<size_t>(std::max(0, renderer_->drawCalls()));
     renderStats_ += renderer_->stats();
     renderOverlays(*this);
+    // Pictures made ahead for the screen that this frame did not take will not be needed soon.
+    if (firstOfScene) SKTexture::endPrefetch(false);
     return true;
 }
 

@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Console.h"
@@ -45,6 +50,9 @@ Header headerFor(std::string_view svg, int w, int h, bool natural) {
 
 std::string folder() { return (fs::path(Paths::cacheDir()) / "rasters").string(); }
 
+// What an entry must leave free on its disk to be written.
+constexpr std::uint64_t kLeaveFree = std::uint64_t{64} << 20;
+
 BackgroundWriter& writer() {
     // Lives as long as the process, like the defaults' writer. A normal exit waits for the queued
     // entries (Application::terminate); one cut short by a kill leaves only a temporary that the
@@ -52,7 +60,19 @@ BackgroundWriter& writer() {
     static BackgroundWriter* w = new BackgroundWriter([](const std::string& path, const std::string& bytes,
                                                          std::string* error) {
         std::error_code ec;
-        fs::create_directories(fs::path(path).parent_path(), ec);
+        const fs::path dir = fs::path(path).parent_path();
+        fs::create_directories(dir, ec);
+        // A cache never takes the last of a disk: the player's saves need it more.
+        struct statvfs disk {};
+        if (::statvfs(dir.c_str(), &disk) == 0 &&
+            static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize < bytes.size() + kLeaveFree) {
+            static std::atomic<bool> said{false};
+            if (!said.exchange(true))
+                Console::line("RasterCache: the disk is nearly full; rasterised pictures are not kept for the next "
+                              "launch");
+            if (error) *error = "the disk is nearly full";
+            return false;
+        }
         if (AtomicFile::writeAtomically(path, bytes, error)) return true;
         static std::atomic<bool> said{false};
         if (!said.exchange(true))
@@ -68,6 +88,29 @@ size_t pixelBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<si
 }  // namespace
 
 namespace RasterCache {
+
+bool holds(const std::string& path, std::string_view svg, int w, int h, bool natural) {
+    if (w <= 0 || h <= 0) return false;
+    // As find() reads: never waiting on a special file, only a regular one of the right length.
+    const int fd = ::open(entryPath(path, w, h, natural).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    Header head{};
+    const bool sound = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                       static_cast<std::uint64_t>(st.st_size) == sizeof(Header) + pixelBytes(w, h) &&
+                       ::pread(fd, &head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    ::close(fd);
+    const Header want = headerFor(svg, w, h, natural);
+    return sound && std::memcmp(&head, &want, sizeof want) == 0;
+}
+
+bool hasEntries() {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == ".rgba") return true;
+    }
+    return false;
+}
 
 std::string entryPath(const std::string& path, int w, int h, bool natural) {
     char name[64];

@@ -24,6 +24,11 @@ std::optional<std::vector<std::uint8_t>> find(const std::string& path, std::stri
 // Queues the entry for these pixels (w * h * 4 bytes) and returns at once. Any thread.
 void keep(const std::string& path, std::string_view svg, int w, int h, bool natural,
           const std::vector<std::uint8_t>& rgba);
+// Whether find() would most likely give these pixels: a sound header is there for them (the
+// pixels are not read). Any thread.
+bool holds(const std::string& path, std::string_view svg, int w, int h, bool natural);
+// Whether the cache folder holds any entry (a launch after the first). Any thread.
+bool hasEntries();
 // Where the entry of the picture at this path and size lives.
 std::string entryPath(const std::string& path, int w, int h, bool natural);
 // Waits until every queued entry is on disk or failed (tests).

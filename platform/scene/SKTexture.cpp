@@ -4,18 +4,20 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <tuple>
 
 #include <pugixml.hpp>
-
-#include <atomic>
-#include <thread>
 
 #include "platform/foundation/Console.h"
 #include "platform/scene/GlUtil.h"
@@ -162,8 +164,9 @@ std::optional<std::pair<int, int>> declaredSvgSize(const std::string& document) 
 
 // The SVG rasterised at pw x ph pixels (at its own size when `natural`), as straight-alpha
 // rows; none when it does not decode to exactly that size. The raster cache is looked at first,
-// and a new raster is kept there for the next launch.
-std::vector<std::uint8_t> rasteriseSvg(const std::string& path, int pw, int ph, bool natural) {
+// and a new raster is kept there for the next launch unless `keep` says no once it is made.
+std::vector<std::uint8_t> rasteriseSvgNow(const std::string& path, int pw, int ph, bool natural,
+                                          const std::function<bool()>& keep = {}) {
     const auto bytes = readFile(path);
     if (!bytes) return {};
     if (auto kept = RasterCache::find(path, *bytes, pw, ph, natural)) return std::move(*kept);
@@ -176,8 +179,102 @@ std::vector<std::uint8_t> rasteriseSvg(const std::string& path, int pw, int ph, 
     auto raster = sized->w == pw && sized->h == ph ? imageFromSurface(sized, 1) : nullptr;
     SDL_FreeSurface(sized);
     if (!raster) return {};
-    RasterCache::keep(path, *bytes, pw, ph, natural, raster->rgba);
+    if (!keep || keep()) RasterCache::keep(path, *bytes, pw, ph, natural, raster->rgba);
     return std::move(raster->rgba);
+}
+
+// ---- Rasters made ahead ---------------------------------------------------------------------
+// SVG rasters started on worker threads before anything asks for them (SKTexture::prefetch). The
+// first rasteriseSvg() for the same file and size takes one: at once when it is done, after the
+// worker when it is being made, or by making it itself when no worker has begun it yet.
+struct Ahead {
+    std::string path;
+    int w = 0, h = 0;
+    bool natural = false;
+    enum class State { Queued, Running, Done } state = State::Queued;
+    bool wanted = true;  // false once given up (SKTexture::endPrefetch)
+    std::vector<std::uint8_t> pixels;
+};
+
+struct AheadList {
+    std::mutex lock;
+    std::condition_variable changed;  // an entry done, a plan listed, or the list closed
+    std::vector<std::shared_ptr<Ahead>> waiting;  // not taken yet, largest first
+    std::vector<std::thread> workers;
+    int planning = 0;   // plans not listed yet
+    bool open = false;  // workers may still begin entries
+};
+
+// Never destroyed: its workers may outlive any static's destruction.
+AheadList& ahead() {
+    static auto* list = new AheadList;
+    return *list;
+}
+
+// Makes the queued entries, largest first, until none is left and no plan is coming, or the list
+// is closed.
+void workAhead() {
+    AheadList& list = ahead();
+    for (;;) {
+        std::shared_ptr<Ahead> e;
+        {
+            std::unique_lock<std::mutex> hold(list.lock);
+            list.changed.wait(hold, [&] {
+                if (!list.open) return true;
+                for (const auto& w : list.waiting) {
+                    if (w->state == Ahead::State::Queued) {
+                        e = w;
+                        return true;
+                    }
+                }
+                return list.planning == 0;
+            });
+            if (!e) return;
+            e->state = Ahead::State::Running;
+        }
+        // One given up while it was made is neither kept in the cache (the process may be ending)
+        // nor held.
+        const auto wanted = [&] {
+            std::lock_guard<std::mutex> hold(list.lock);
+            return e->wanted;
+        };
+        auto pixels = rasteriseSvgNow(e->path, e->w, e->h, e->natural, wanted);
+        {
+            std::lock_guard<std::mutex> hold(list.lock);
+            if (e->wanted) e->pixels = std::move(pixels);
+            e->state = Ahead::State::Done;
+        }
+        list.changed.notify_all();
+    }
+}
+
+// The pixels made ahead for this raster, taken out of the list; none when there are none (or no
+// worker had begun them: the caller makes them itself). A plan still being made is waited for.
+std::optional<std::vector<std::uint8_t>> takeAhead(const std::string& path, int w, int h, bool natural) {
+    AheadList& list = ahead();
+    std::unique_lock<std::mutex> hold(list.lock);
+    list.changed.wait(hold, [&] { return !list.open || list.planning == 0; });
+    const auto it = std::find_if(list.waiting.begin(), list.waiting.end(), [&](const auto& e) {
+        return e->w == w && e->h == h && e->natural == natural && e->path == path;
+    });
+    if (it == list.waiting.end()) return std::nullopt;
+    const std::shared_ptr<Ahead> e = *it;
+    list.waiting.erase(it);
+    if (e->state == Ahead::State::Queued) return std::nullopt;
+    list.changed.wait(hold, [&] { return e->state == Ahead::State::Done; });
+    return std::move(e->pixels);
+}
+
+std::vector<std::uint8_t> rasteriseSvg(const std::string& path, int pw, int ph, bool natural) {
+    if (auto made = takeAhead(path, pw, ph, natural); made && !made->empty()) return std::move(*made);
+    return rasteriseSvgNow(path, pw, ph, natural);
+}
+
+// The raster size of an SVG rasterised when its pixels are first needed: one whose root declares
+// its size (`declared`), drawn at a whole scale. None for any other image.
+std::optional<std::pair<int, int>> lazyRasterSize(const Located& at, const std::optional<std::pair<int, int>>& declared) {
+    if (!at.svg || !declared || at.scale < 1 || at.scale != std::floor(at.scale)) return std::nullopt;
+    return std::pair{static_cast<int>(declared->first * at.scale), static_cast<int>(declared->second * at.scale)};
 }
 
 std::shared_ptr<TextureImage> decode(const Located& at) {
@@ -194,10 +291,9 @@ std::shared_ptr<TextureImage> decode(const Located& at) {
     // An SVG that declares its size in whole pixels, drawn at a whole screen scale, has a known
     // raster size: it is rasterised when its pixels are first needed.
     const auto declared = declaredSvgSize(*bytes);
-    if (declared && at.scale >= 1 && at.scale == std::floor(at.scale)) {
+    if (const auto lazy = lazyRasterSize(at, declared)) {
         auto img = std::make_shared<TextureImage>();
-        img->pixelWidth = static_cast<int>(declared->first * at.scale);
-        img->pixelHeight = static_cast<int>(declared->second * at.scale);
+        std::tie(img->pixelWidth, img->pixelHeight) = *lazy;
         img->scale = at.scale;
         return img;
     }
@@ -385,6 +481,81 @@ void SKTexture::decodeShown(const SKNode& root, const std::function<void()>& mea
         img.rgba = std::move(pixels[i]);
         img.decoded = true;
     }
+}
+
+void SKTexture::prefetch(std::function<std::vector<std::string>()> names) {
+    AheadList& list = ahead();
+    std::lock_guard<std::mutex> hold(list.lock);
+    list.open = true;
+    ++list.planning;
+    // The workers start here and wait for the plan: a thread started while another loads a
+    // shared library (the GL driver, as the window opens) waits for that to end. Three of them:
+    // the largest picture takes about as long as the rest on two more threads, and each thread
+    // more slows the window's opening beside them.
+    const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 3);
+    list.workers.emplace_back([names = std::move(names)] {
+        // What to make: the lazily rasterised pictures among the names that the raster cache does
+        // not hold (those are read when drawn), each once, largest first (the longest raster
+        // begins first).
+        std::vector<std::shared_ptr<Ahead>> planned;
+        std::set<std::string> seen;
+        for (const auto& name : names ? names() : std::vector<std::string>{}) {
+            if (!Resources::isSafeRelativeName(name)) continue;
+            const auto at = locate(name);
+            if (!at || !seen.insert(at->path).second) continue;
+            const auto bytes = readFile(at->path);
+            const auto size = bytes ? lazyRasterSize(*at, declaredSvgSize(*bytes)) : std::nullopt;
+            if (!size || RasterCache::holds(at->path, *bytes, size->first, size->second, at->scale == 1)) continue;
+            auto e = std::make_shared<Ahead>();
+            e->path = at->path;
+            std::tie(e->w, e->h) = *size;
+            e->natural = at->scale == 1;
+            planned.push_back(std::move(e));
+        }
+        std::stable_sort(planned.begin(), planned.end(), [](const auto& a, const auto& b) {
+            return static_cast<long long>(a->w) * a->h > static_cast<long long>(b->w) * b->h;
+        });
+        AheadList& list = ahead();
+        {
+            std::lock_guard<std::mutex> hold(list.lock);
+            --list.planning;
+            if (list.open) list.waiting.insert(list.waiting.end(), planned.begin(), planned.end());
+        }
+        list.changed.notify_all();
+        workAhead();
+    });
+    // On a first launch every picture is rasterised: one worker loads the image library at once,
+    // before the GL driver is loaded as the window opens, which would hold it up until the end.
+    for (size_t t = 1; t < threads; ++t) {
+        list.workers.emplace_back([first = t == 1] {
+            if (first && !RasterCache::hasEntries()) ImageLibrary::get();
+            workAhead();
+        });
+    }
+}
+
+void SKTexture::finishPrefetch() {
+    AheadList& list = ahead();
+    std::unique_lock<std::mutex> hold(list.lock);
+    list.changed.wait(hold, [&] {
+        if (list.open && list.planning > 0) return false;
+        return std::none_of(list.waiting.begin(), list.waiting.end(),
+                            [](const auto& e) { return e->state != Ahead::State::Done; });
+    });
+}
+
+void SKTexture::endPrefetch(bool wait) {
+    AheadList& list = ahead();
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> hold(list.lock);
+        list.open = false;
+        for (const auto& e : list.waiting) e->wanted = false;
+        list.waiting.clear();
+        if (wait) workers.swap(list.workers);
+    }
+    list.changed.notify_all();
+    for (auto& w : workers) w.join();
 }
 
 CGSize SKTexture::size() const {

@@ -72,6 +72,18 @@ public:
     // them together instead of one after the other. `meanwhile` (if any) runs once on the
     // calling thread while the others decode (the frame's GL set-up), which then helps them.
     static void decodeShown(const class SKNode& root, const std::function<void()>& meanwhile = {});
+    // Starts making, on worker threads, the pixels of those named images that are rasterised when
+    // first needed (SVGs that declare their size), largest first, so that the screen about to show
+    // them finds them made: the first ask for one takes its pixels from there, waiting for them
+    // if they are being made. `names` runs on a worker too (it may read files); a name that finds
+    // no such image is passed over in silence. What no one has taken is let go by endPrefetch(),
+    // which a new scene's first frame calls once it is drawn.
+    static void prefetch(std::function<std::vector<std::string>()> names);
+    // Gives up what prefetch() has not made yet and lets go of what no one took; with `wait`, also
+    // waits for the workers to stop.
+    static void endPrefetch(bool wait);
+    // Waits until prefetch() has made everything it planned that is still wanted (tests).
+    static void finishPrefetch();
     // Pixels per point of the screen: picks the "@2x"/"@3x" variants and the SVG raster size.
     // Process-wide; the app sets it from the device profile before loading images.
     static void setScreenScale(double pixelsPerPoint);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -453,6 +455,29 @@ std::optional<std::string> fileNameFor(std::string_view name) {
     if (endsWith(".json")) return file;
     if (endsWith(".sks")) file.resize(file.size() - 4);
     return file + ".json";
+}
+
+std::vector<std::string> shownImageNames(std::string_view name) {
+    std::vector<std::string> names;
+    if (!Resources::isSafeRelativeName(name)) return names;
+    const auto file = fileNameFor(name);
+    const auto text = file ? Resources::readText(*file) : std::nullopt;
+    const auto parsed = text ? JsonReader::parse(*text, nullptr) : std::nullopt;
+    if (!parsed) return names;
+    std::set<std::string> seen;
+    const std::function<void(const Json&, int)> visit = [&](const Json& node, int depth) {
+        if (!node.is_object() || depth > kMaxDepth) return;
+        if (const auto hidden = node.find("hidden"); hidden != node.end() && hidden->is_boolean() && hidden->get<bool>())
+            return;
+        if (const auto texture = node.find("texture"); texture != node.end() && texture->is_string()) {
+            if (seen.insert(texture->get<std::string>()).second) names.push_back(texture->get<std::string>());
+        }
+        if (const auto children = node.find("children"); children != node.end() && children->is_array()) {
+            for (const auto& child : *children) visit(child, depth + 1);
+        }
+    };
+    visit(*parsed, 0);
+    return names;
 }
 
 SKNodePtr loadNode(std::string_view name) { return loadRoot(name); }

@@ -28,6 +28,10 @@ namespace SceneLoader {
 std::shared_ptr<SKScene> loadScene(std::string_view name);
 // Any root class; none when the file is missing or damaged, or its root cannot be made.
 SKNodePtr loadNode(std::string_view name);
+// The image names ("texture") of the file's nodes outside hidden subtrees, in the file's order,
+// each once: what its scene shows first unless its code changes that. Any thread; a missing or
+// damaged file gives none, in silence (loading it says why).
+std::vector<std::string> shownImageNames(std::string_view name);
 // One node object (and its subtree); none when it is not an object or its class is refused.
 SKNodePtr nodeFromJson(const nlohmann::json& object);
 

@@ -62,6 +62,7 @@ int runGame(const std::vector<std::string>& args, const GameLaunch& launch) {
         if (app && !app->options().sceneName.empty()) return nullptr;
         return std::make_shared<QVLGameViewController>();
     });
+    Application::setFirstSceneFile(kStartScene);
     Application::setSceneFactory([]() -> std::shared_ptr<SKScene> {
         const Application* app = Application::current();
         if (app && app->viewPtr() && app->viewPtr()->scene()) return app->viewPtr()->scene();

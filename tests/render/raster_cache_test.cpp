@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -17,6 +19,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/scene/RasterCache.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/SKSpriteNode.h"
 #include "platform/scene/SKTexture.h"
 
 namespace fs = std::filesystem;
@@ -185,4 +188,98 @@ TEST_F(RasterCacheTest, AnUnwritableCacheStillDrawsAndSaysSoOnce) {
     for (const auto& line : Console::lines()) said += line.find("RasterCache: could not keep") != std::string::npos;
     EXPECT_EQ(said, 1) << ::testing::PrintToString(Console::lines());
     EXPECT_EQ(slurp(folder.string()), "not a folder");
+}
+
+TEST_F(RasterCacheTest, HoldsAnswersForSoundEntriesOnlyAndNeverWaitsOnAFifo) {
+    SKTexture::setScreenScale(2);
+    const std::string svg = svgOf("#e04020");
+    const std::string path = write("pic", svg);
+    ASSERT_FALSE(loaded("pic").empty());
+    RasterCache::flush();
+    const std::string entry = RasterCache::entryPath(path, 18, 10, false);
+    const std::string good = slurp(entry);
+    EXPECT_TRUE(RasterCache::holds(path, svg, 18, 10, false));
+    EXPECT_FALSE(RasterCache::holds(path, svg, 18, 10, true)) << "another entry";
+    EXPECT_FALSE(RasterCache::holds(path, svgOf("#10c040"), 18, 10, false)) << "made from other bytes";
+    EXPECT_FALSE(RasterCache::holds(path, svg, 0, 10, false));
+
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"missing", [] {}},
+        {"one byte short", [&] { spit(entry, good.substr(0, good.size() - 1)); }},
+        {"header only", [&] { spit(entry, good.substr(0, 40)); }},
+        {"another version", [&] { spit(entry, std::string(good).replace(8, 1, 1, '\x09')); }},
+        {"a folder", [&] { fs::create_directories(entry); }},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(entry);
+        c.make();
+        EXPECT_FALSE(RasterCache::holds(path, svg, 18, 10, false));
+    }
+    fs::remove_all(entry);
+    EXPECT_TRUE(Console::lines().empty());
+}
+
+TEST_F(RasterCacheTest, PicturesMadeAheadAreTheRasterisersOwnAndTakenByTheFirstAskOnly) {
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        SKTexture::setScreenScale(scale);
+        const int w = 9 * scale, h = 5 * scale;
+        const std::string red = svgOf("#e04020"), blue = svgOf("#30a0f0");
+        const std::string path = write("pic", red);
+        write("other", svgOf("#10c040"));
+        // Names that find nothing to make ahead pass in silence.
+        SKTexture::prefetch([] {
+            return std::vector<std::string>{"pic", "other", "nothere", "../pic", "/etc/passwd", "pic"};
+        });
+        SKTexture::finishPrefetch();
+        RasterCache::flush();
+        EXPECT_TRUE(RasterCache::holds(path, red, w, h, scale == 1)) << "made ahead and kept for the next launch";
+
+        // Changed after it was made ahead: the first ask still takes what was made.
+        write("pic", blue);
+        EXPECT_EQ(loaded("pic"), rasterised(red, w, h, scale == 1));
+        EXPECT_EQ(loaded("pic"), rasterised(blue, w, h, scale == 1)) << "taken once; then decoded as always";
+        EXPECT_EQ(loaded("other"), rasterised(svgOf("#10c040"), w, h, scale == 1));
+        SKTexture::endPrefetch(true);
+    }
+    EXPECT_TRUE(Console::lines().empty()) << ::testing::PrintToString(Console::lines());
+}
+
+TEST_F(RasterCacheTest, PicturesGivenUpWhileMadeAheadAreMadeByWhoeverAsks) {
+    SKTexture::setScreenScale(2);
+    std::vector<std::string> names, svgs;
+    for (int i = 0; i < 24; ++i) {
+        char fill[8];
+        std::snprintf(fill, sizeof fill, "#%02x%02x%02x", 40 + 8 * i, 200 - 5 * i, 90 + 3 * i);
+        names.push_back("pic" + std::to_string(i));
+        svgs.push_back(svgOf(fill));
+        write(names.back().c_str(), svgs.back());
+    }
+    // Asked for on several threads at once (a first frame's decoding) while the workers make them;
+    // halfway, what is left is given up. Each ask gets its own picture, however the two meet.
+    for (const bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp);
+        fs::remove_all(dir_ / "run");
+        SKTexture::clearCache();
+        SKTexture::prefetch([names] { return names; });
+        auto root = std::make_shared<SKNode>();
+        for (const auto& name : names) root->addChild(SKSpriteNode::withImageNamed(name));
+        std::thread quitter([&] {
+            if (giveUp) SKTexture::endPrefetch(false);
+        });
+        SKTexture::decodeShown(*root);
+        quitter.join();
+        for (size_t i = 0; i < names.size(); ++i) {
+            const auto& sprite = static_cast<const SKSpriteNode&>(*root->children()[i]);
+            EXPECT_EQ(sprite.texture()->image()->pixels(), rasterised(svgs[i], 18, 10, false)) << names[i];
+        }
+        SKTexture::endPrefetch(true);
+        RasterCache::flush();
+    }
+    EXPECT_TRUE(Console::lines().empty()) << ::testing::PrintToString(Console::lines());
 }

@@ -355,3 +355,27 @@ TEST_F(SceneLoaderTest, AnyValueOfAnyKeyCostsAtMostOneLine) {
         }
     }
 }
+
+TEST_F(SceneLoaderTest, ShownImageNamesSkipHiddenSubtreesAndSaySoNothing) {
+    const auto scratch = makeScratchFolder("qv-shown-images");
+    writeFile(scratch / "Shown.json", R"({"class": "SKScene", "children": [
+        {"class": "SKSpriteNode", "texture": "art/back", "children": [
+            {"class": "SKSpriteNode", "texture": "art/button"},
+            {"class": "SKSpriteNode", "texture": "art/back"}]},
+        {"class": "SKNode", "hidden": true, "children": [{"class": "SKSpriteNode", "texture": "art/settings"}]},
+        {"class": "SKSpriteNode", "hidden": true, "texture": "art/hiddenItself"},
+        {"class": "SKSpriteNode", "hidden": false, "texture": "art/icon"},
+        {"class": "SKSpriteNode", "hidden": "yes", "texture": "art/badHiddenStillShown"},
+        {"class": "SKSpriteNode", "texture": 7},
+        {"class": "SKLabelNode", "text": "no picture"},
+        "not a node"]})");
+    writeFile(scratch / "Damaged.json", R"({"class": "SKScene", "children": [)");
+    writeFile(scratch / "Deep.json", R"({"children": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    Resources::setRoots({scratch.string()});
+    EXPECT_EQ(SceneLoader::shownImageNames("Shown.sks"),
+              (std::vector<std::string>{"art/back", "art/button", "art/icon", "art/badHiddenStillShown"}));
+    for (const char* none : {"NoSuchScene", "Damaged", "Deep", "../Shown", "/etc/passwd"})
+        EXPECT_TRUE(SceneLoader::shownImageNames(none).empty()) << none;
+    EXPECT_TRUE(Console::lines().empty()) << allLines();
+    removeScratchFolder(scratch);
+}
