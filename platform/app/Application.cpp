@@ -20,6 +20,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/scene/FontRegistry.h"
+#include "platform/scene/ProgramCache.h"
 #include "platform/scene/RasterCache.h"
 #include "platform/scene/SKTexture.h"
 #include "platform/scene/SceneLoader.h"
@@ -539,6 +540,7 @@ void Application::terminate() {
     // Pictures still being made ahead are given up: the process may end now.
     SKTexture::endPrefetch(false);
     RasterCache::flush();  // the rasters still being kept, so the next launch finds them
+    ProgramCache::flush();
 }
 
 void Application::endProcessIfAsked(int code) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -191,6 +192,12 @@ std::optional<std::string> readWholeFile(const std::string& path, bool* missing,
     if (error) *error = (r.outcome == ReadOutcome::Missing ? "no file " : "cannot read ") + path +
                         (r.error.empty() ? "" : ": " + r.error);
     return std::nullopt;
+}
+
+bool roomFor(const std::string& folder, std::uint64_t bytes, std::uint64_t reserve) {
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) return true;
+    return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize >= bytes + reserve;
 }
 
 void removeFile(const std::string& path) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,11 @@ std::optional<std::string> readWholeFile(const std::string& path, bool* missing 
 
 // Removes the file; a missing file or any other failure is ignored.
 void removeFile(const std::string& path);
+
+// Whether the disk that holds the folder would keep `reserve` bytes free after `bytes` more; true
+// when that cannot be told. For files that may go unwritten, such as caches, which never take
+// the last of a disk from the player's saves.
+bool roomFor(const std::string& folder, std::uint64_t bytes, std::uint64_t reserve);
 
 // Renames a damaged file (or a folder or special file in its place) out of the way so it can be
 // inspected and the next write starts clean: to path + ".bad", replacing an older file of that

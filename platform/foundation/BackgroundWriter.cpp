@@ -1,8 +1,13 @@
 #include "platform/foundation/BackgroundWriter.h"
 
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 #include <utility>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Console.h"
 
 BackgroundWriter& BackgroundWriter::shared() {
     static BackgroundWriter* writer = new BackgroundWriter();  // never destroyed: see the header
@@ -12,6 +17,23 @@ BackgroundWriter& BackgroundWriter::shared() {
 BackgroundWriter::WriteFunction BackgroundWriter::defaultWrite() {
     return [](const std::string& path, const std::string& bytes, std::string* error) {
         return AtomicFile::writeAtomically(path, bytes, error);
+    };
+}
+
+BackgroundWriter::WriteFunction BackgroundWriter::cacheWrite(std::uint64_t reserve,
+                                                             std::function<std::string(const std::string&)> say) {
+    auto said = std::make_shared<std::atomic<bool>>(false);
+    return [reserve, say = std::move(say), said](const std::string& path, const std::string& bytes, std::string* error) {
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+        std::filesystem::create_directories(dir, ec);
+        std::string why;
+        const bool room = AtomicFile::roomFor(dir.string(), bytes.size(), reserve);
+        if (room && AtomicFile::writeAtomically(path, bytes, &why)) return true;
+        if (!room) why = "the disk is nearly full";
+        if (!said->exchange(true)) Console::line(say(why));
+        if (error) *error = why;
+        return false;
     };
 }
 

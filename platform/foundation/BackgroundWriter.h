@@ -47,6 +47,10 @@ public:
     void flush();
 
     static WriteFunction defaultWrite();
+    // The write of a cache's entries: into the entry's folder (made when missing), and only while
+    // its disk keeps `reserve` bytes free after it, since a cache never takes the last of a disk
+    // from the player's saves. The first failure logs the line `say` makes of its reason, once.
+    static WriteFunction cacheWrite(std::uint64_t reserve, std::function<std::string(const std::string& why)> say);
 
 private:
     struct Job {

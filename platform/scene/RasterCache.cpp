@@ -1,6 +1,5 @@
 #include "platform/scene/RasterCache.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,12 +7,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/BackgroundWriter.h"
-#include "platform/foundation/Console.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StableHash.h"
 
@@ -50,36 +47,17 @@ Header headerFor(std::string_view svg, int w, int h, bool natural) {
 
 std::string folder() { return (fs::path(Paths::cacheDir()) / "rasters").string(); }
 
-// What an entry must leave free on its disk to be written.
+// What an entry must leave free on its disk to be written: the player's saves need it more.
 constexpr std::uint64_t kLeaveFree = std::uint64_t{64} << 20;
 
 BackgroundWriter& writer() {
     // Lives as long as the process, like the defaults' writer. A normal exit waits for the queued
     // entries (Application::terminate); one cut short by a kill leaves only a temporary that the
     // next write of it removes.
-    static BackgroundWriter* w = new BackgroundWriter([](const std::string& path, const std::string& bytes,
-                                                         std::string* error) {
-        std::error_code ec;
-        const fs::path dir = fs::path(path).parent_path();
-        fs::create_directories(dir, ec);
-        // A cache never takes the last of a disk: the player's saves need it more.
-        struct statvfs disk {};
-        if (::statvfs(dir.c_str(), &disk) == 0 &&
-            static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize < bytes.size() + kLeaveFree) {
-            static std::atomic<bool> said{false};
-            if (!said.exchange(true))
-                Console::line("RasterCache: the disk is nearly full; rasterised pictures are not kept for the next "
-                              "launch");
-            if (error) *error = "the disk is nearly full";
-            return false;
-        }
-        if (AtomicFile::writeAtomically(path, bytes, error)) return true;
-        static std::atomic<bool> said{false};
-        if (!said.exchange(true))
-            Console::line("RasterCache: could not keep rasterised pictures for the next launch (" +
-                          (error ? *error : std::string("write failed")) + "); they are rasterised each time");
-        return false;
-    });
+    static BackgroundWriter* w = new BackgroundWriter(BackgroundWriter::cacheWrite(kLeaveFree, [](const std::string& why) {
+        return "RasterCache: could not keep rasterised pictures for the next launch (" + why +
+               "); they are rasterised each time";
+    }));
     return *w;
 }
 

@@ -33,17 +33,6 @@ std::string svgOf(const char* fill) {
            R"(<rect x="5.2" y="0.6" width="3.1" height="3.7" fill="#2050e0"/></svg>)";
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void spit(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // A resource folder of SVGs and a data root of its own, so the cache starts empty.
 class RasterCacheTest : public ResourceFolderTest {
 protected:
