@@ -256,9 +256,15 @@ bool Application::start() {
     }
     // The first labels need the installed fonts; finding them overlaps the window's opening.
     fontFinder_ = std::thread(FontRegistry::findInstalledFonts);
-    // So do the pictures of the first screen, the largest of which take longer than the window.
+    // So do the reading of the first screen's scene file and its pictures, the largest of which
+    // take longer than the window.
     const std::string first = options_.sceneName.empty() ? firstSceneFile() : options_.sceneName;
-    if (!first.empty()) SKTexture::prefetch([first] { return SceneLoader::shownImageNames(first); });
+    if (!first.empty()) {
+        SKTexture::prefetch([first] {
+            SceneLoader::preload(first);
+            return SceneLoader::shownImageNames(first);
+        });
+    }
     // Touches come from the mouse and fingers ourselves; SDL's copies of each are dropped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -145,6 +147,28 @@ SKNodePtr buildNode(const Json& j, const std::string& file, const std::string& p
     return node;
 }
 
+// Files parsed ahead of their load (SceneLoader::preload), with the text each was parsed from.
+struct Preloaded {
+    std::mutex lock;
+    std::map<std::string, std::pair<std::string, Json>, std::less<>> files;
+};
+Preloaded& preloaded() {
+    static Preloaded p;
+    return p;
+}
+
+// The parse of this text of the file made ahead, taken out; none when there is none of this text.
+std::optional<Json> takePreloaded(const std::string& file, const std::string& text) {
+    Preloaded& p = preloaded();
+    std::lock_guard<std::mutex> hold(p.lock);
+    const auto it = p.files.find(file);
+    if (it == p.files.end()) return std::nullopt;
+    std::optional<Json> parsed;
+    if (it->second.first == text) parsed = std::move(it->second.second);
+    p.files.erase(it);
+    return parsed;
+}
+
 // The file's root object, or none with one line.
 std::optional<Json> readSceneFile(std::string_view name, std::string& fileLabel) {
     auto file = SceneLoader::fileNameFor(name);
@@ -156,7 +180,8 @@ std::optional<Json> readSceneFile(std::string_view name, std::string& fileLabel)
         return std::nullopt;
     }
     std::string why;
-    auto parsed = JsonReader::parse(*text, &why);
+    auto parsed = takePreloaded(*file, *text);
+    if (!parsed) parsed = JsonReader::parse(*text, &why);
     if (!parsed) {
         const bool syntax = why.rfind("not JSON", 0) == 0;
         Console::line("SceneLoader: " + *file + " is " + (syntax ? "not valid JSON" : why) + "; not loaded");
@@ -168,7 +193,7 @@ std::optional<Json> readSceneFile(std::string_view name, std::string& fileLabel)
                       ", not a node object; not loaded");
         return std::nullopt;
     }
-    return j;
+    return parsed;
 }
 
 SKNodePtr loadRoot(std::string_view name) {
@@ -457,13 +482,19 @@ std::optional<std::string> fileNameFor(std::string_view name) {
     return file + ".json";
 }
 
+void preload(std::string_view name) {
+    if (!Resources::isSafeRelativeName(name)) return;
+    const auto file = fileNameFor(name);
+    auto text = file ? Resources::readText(*file) : std::nullopt;
+    auto parsed = text ? JsonReader::parse(*text, nullptr) : std::nullopt;
+    if (!parsed) return;
+    Preloaded& p = preloaded();
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.files.insert_or_assign(*file, std::pair{std::move(*text), std::move(*parsed)});
+}
+
 std::vector<std::string> shownImageNames(std::string_view name) {
     std::vector<std::string> names;
-    if (!Resources::isSafeRelativeName(name)) return names;
-    const auto file = fileNameFor(name);
-    const auto text = file ? Resources::readText(*file) : std::nullopt;
-    const auto parsed = text ? JsonReader::parse(*text, nullptr) : std::nullopt;
-    if (!parsed) return names;
     std::set<std::string> seen;
     const std::function<void(const Json&, int)> visit = [&](const Json& node, int depth) {
         if (!node.is_object() || depth > kMaxDepth) return;
@@ -476,7 +507,19 @@ std::vector<std::string> shownImageNames(std::string_view name) {
             for (const auto& child : *children) visit(child, depth + 1);
         }
     };
-    visit(*parsed, 0);
+    const auto file = Resources::isSafeRelativeName(name) ? fileNameFor(name) : std::nullopt;
+    if (!file) return names;
+    {
+        // A parse made ahead is walked where it lies, for its load to take.
+        Preloaded& p = preloaded();
+        std::lock_guard<std::mutex> hold(p.lock);
+        if (const auto it = p.files.find(*file); it != p.files.end()) {
+            visit(it->second.second, 0);
+            return names;
+        }
+    }
+    const auto text = Resources::readText(*file);
+    if (const auto parsed = text ? JsonReader::parse(*text, nullptr) : std::nullopt) visit(*parsed, 0);
     return names;
 }
 

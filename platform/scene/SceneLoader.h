@@ -28,6 +28,10 @@ namespace SceneLoader {
 std::shared_ptr<SKScene> loadScene(std::string_view name);
 // Any root class; none when the file is missing or damaged, or its root cannot be made.
 SKNodePtr loadNode(std::string_view name);
+// Reads and parses the file now, on any thread, for the next load of it, which then takes that
+// parse when the file still holds the same text. A missing or damaged file is left to the load,
+// which says why.
+void preload(std::string_view name);
 // The image names ("texture") of the file's nodes outside hidden subtrees, in the file's order,
 // each once: what its scene shows first unless its code changes that. Any thread; a missing or
 // damaged file gives none, in silence (loading it says why).

@@ -379,3 +379,33 @@ TEST_F(SceneLoaderTest, ShownImageNamesSkipHiddenSubtreesAndSaySoNothing) {
     EXPECT_TRUE(Console::lines().empty()) << allLines();
     removeScratchFolder(scratch);
 }
+
+TEST_F(SceneLoaderTest, AFileParsedAheadLoadsAsItStandsWhenLoaded) {
+    const auto scratch = makeScratchFolder("qv-preload");
+    const auto scene = [](const char* name) {
+        return std::string(R"({"class": "SKScene", "children": [{"class": "SKSpriteNode", "name": ")") + name +
+               R"(", "texture": "art/)" + name + R"("}]})";
+    };
+    writeFile(scratch / "Ahead.json", scene("first"));
+    writeFile(scratch / "Broken.json", scene("fine"));
+    Resources::setRoots({scratch.string()});
+    SceneLoader::preload("Ahead.sks");
+    SceneLoader::preload("Broken");
+    EXPECT_EQ(SceneLoader::shownImageNames("Ahead"), std::vector<std::string>{"art/first"});
+    auto loaded = SceneLoader::loadScene("Ahead");
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->childNode("first"));
+
+    // Changed between the two: the load reads what the file holds now.
+    SceneLoader::preload("Ahead");
+    writeFile(scratch / "Ahead.json", scene("second"));
+    writeFile(scratch / "Broken.json", R"({"class": "SKScene", "children": [)");
+    loaded = SceneLoader::loadScene("Ahead");
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->childNode("first"));
+    EXPECT_TRUE(loaded->childNode("second"));
+    EXPECT_EQ(linesWith("SceneLoader"), 0u) << allLines();
+    EXPECT_FALSE(SceneLoader::loadScene("Broken"));
+    EXPECT_EQ(linesWith("not valid JSON"), 1u) << allLines();
+    removeScratchFolder(scratch);
+}
