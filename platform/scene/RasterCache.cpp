@@ -1,5 +1,6 @@
 #include "platform/scene/RasterCache.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StableHash.h"
@@ -65,21 +65,34 @@ size_t pixelBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<si
 
 }  // namespace
 
+namespace {
+
+// The entry's file when it is a regular file of the right length with the right header (never
+// waiting on a special file), open at its pixels; -1 otherwise.
+int openSound(const std::string& path, std::string_view svg, int w, int h, bool natural) {
+    if (w <= 0 || h <= 0) return -1;
+    const int fd = ::open(RasterCache::entryPath(path, w, h, natural).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    Header head{};
+    const Header want = headerFor(svg, w, h, natural);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_size) == sizeof(Header) + pixelBytes(w, h) &&
+        ::read(fd, &head, sizeof head) == static_cast<ssize_t>(sizeof head) && std::memcmp(&head, &want, sizeof want) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
 namespace RasterCache {
 
 bool holds(const std::string& path, std::string_view svg, int w, int h, bool natural) {
-    if (w <= 0 || h <= 0) return false;
-    // As find() reads: never waiting on a special file, only a regular one of the right length.
-    const int fd = ::open(entryPath(path, w, h, natural).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openSound(path, svg, w, h, natural);
     if (fd < 0) return false;
-    struct stat st {};
-    Header head{};
-    const bool sound = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                       static_cast<std::uint64_t>(st.st_size) == sizeof(Header) + pixelBytes(w, h) &&
-                       ::pread(fd, &head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
     ::close(fd);
-    const Header want = headerFor(svg, w, h, natural);
-    return sound && std::memcmp(&head, &want, sizeof want) == 0;
+    return true;
 }
 
 bool hasEntries() {
@@ -99,14 +112,20 @@ std::string entryPath(const std::string& path, int w, int h, bool natural) {
 
 std::optional<std::vector<std::uint8_t>> find(const std::string& path, std::string_view svg, int w, int h,
                                               bool natural) {
-    if (w <= 0 || h <= 0) return std::nullopt;
-    const size_t expected = sizeof(Header) + pixelBytes(w, h);
-    const auto read = AtomicFile::readRegularFile(entryPath(path, w, h, natural), expected);
-    if (!read.ok() || read.bytes.size() != expected) return std::nullopt;
-    const Header want = headerFor(svg, w, h, natural);
-    if (std::memcmp(read.bytes.data(), &want, sizeof want) != 0) return std::nullopt;
-    const auto* pixels = reinterpret_cast<const std::uint8_t*>(read.bytes.data()) + sizeof(Header);
-    return std::vector<std::uint8_t>(pixels, pixels + pixelBytes(w, h));
+    const int fd = openSound(path, svg, w, h, natural);
+    if (fd < 0) return std::nullopt;
+    // Read straight into the pixels: a picture's memory is the costly part of reading it.
+    std::vector<std::uint8_t> pixels(pixelBytes(w, h));
+    size_t have = 0;
+    while (have < pixels.size()) {
+        const ssize_t n = ::read(fd, pixels.data() + have, pixels.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        have += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (have != pixels.size()) return std::nullopt;
+    return pixels;
 }
 
 void keep(const std::string& path, std::string_view svg, int w, int h, bool natural,
