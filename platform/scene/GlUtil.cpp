@@ -54,7 +54,10 @@ unsigned generation() { return g_generation; }
 unsigned linkProgram(std::string_view vertexSource, std::string_view fragmentSource, std::string* error) {
     // The attribute slots are part of the link, so of what a kept program was made from.
     constexpr std::string_view kSlots = "a_position a_tex_coord a_color a_factor";
-    if (const GLuint kept = ProgramCache::load(kSlots, vertexSource, fragmentSource)) return kept;
+    const bool keepable = ProgramCache::supported();
+    if (keepable) {
+        if (const GLuint kept = ProgramCache::load(kSlots, vertexSource, fragmentSource)) return kept;
+    }
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vs) return 0;
     GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
@@ -70,7 +73,6 @@ unsigned linkProgram(std::string_view vertexSource, std::string_view fragmentSou
     glBindAttribLocation(program, 1, "a_tex_coord");
     glBindAttribLocation(program, 2, "a_color");
     glBindAttribLocation(program, 3, "a_factor");
-    const bool keepable = ProgramCache::supported();
     if (keepable) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     glDeleteShader(vs);

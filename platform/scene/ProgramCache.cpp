@@ -85,7 +85,6 @@ std::string entryPath(std::string_view key, std::string_view vertex, std::string
 }
 
 unsigned load(std::string_view key, std::string_view vertex, std::string_view fragment) {
-    if (!supported()) return 0;
     const std::string k = keyOf(key, vertex, fragment);
     const auto read = AtomicFile::readRegularFile(pathFor(k), sizeof(Header) + kMostBinaryBytes);
     if (!read.ok() || read.bytes.size() < sizeof(Header)) return 0;
@@ -109,7 +108,7 @@ unsigned load(std::string_view key, std::string_view vertex, std::string_view fr
 }
 
 void keep(unsigned program, std::string_view key, std::string_view vertex, std::string_view fragment) {
-    if (!program || !supported()) return;
+    if (!program) return;
     clearGlErrors();
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);

@@ -17,14 +17,15 @@
 
 namespace ProgramCache {
 
+// Whether the driver can give and take program binaries (asked of the current context): load and
+// keep are for such a driver only.
+bool supported();
 // A linked program made from the entry for these sources (the key names what else the program's
 // link depends on, such as its attribute bindings); 0 when there is none the driver takes.
 // The context's thread.
 unsigned load(std::string_view key, std::string_view vertex, std::string_view fragment);
 // Asks the driver for the linked program's binary and queues its entry. The context's thread.
 void keep(unsigned program, std::string_view key, std::string_view vertex, std::string_view fragment);
-// Whether the driver can give and take program binaries (asked of the current context).
-bool supported();
 // Where the entry of these sources lives for the current context's driver.
 std::string entryPath(std::string_view key, std::string_view vertex, std::string_view fragment);
 // Waits until every queued entry is on disk or failed (tests).

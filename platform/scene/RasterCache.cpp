@@ -63,10 +63,6 @@ BackgroundWriter& writer() {
 
 size_t pixelBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
 
-}  // namespace
-
-namespace {
-
 // The entry's file when it is a regular file of the right length with the right header (never
 // waiting on a special file), open at its pixels; -1 otherwise.
 int openSound(const std::string& path, std::string_view svg, int w, int h, bool natural) {

@@ -165,21 +165,20 @@ std::optional<std::pair<int, int>> declaredSvgSize(const std::string& document) 
 // The SVG rasterised at pw x ph pixels (at its own size when `natural`), as straight-alpha
 // rows; none when it does not decode to exactly that size. The raster cache is looked at first,
 // and a new raster is kept there for the next launch unless `keep` says no once it is made.
-std::vector<std::uint8_t> rasteriseSvgNow(const std::string& path, int pw, int ph, bool natural,
-                                          const std::function<bool()>& keep = {}) {
-    const auto bytes = readFile(path);
-    if (!bytes) return {};
-    if (auto kept = RasterCache::find(path, *bytes, pw, ph, natural)) return std::move(*kept);
+// `bytes`: the file's.
+std::vector<std::uint8_t> rasteriseSvgFrom(const std::string& path, const std::string& bytes, int pw, int ph,
+                                           bool natural, const std::function<bool()>& keep = {}) {
+    if (auto kept = RasterCache::find(path, bytes, pw, ph, natural)) return std::move(*kept);
     const ImageLibrary* img = ImageLibrary::get();
     if (!img) return {};
-    SDL_Surface* sized = readSvg(*bytes, [img, pw, ph, natural](SDL_RWops* rw) {
+    SDL_Surface* sized = readSvg(bytes, [img, pw, ph, natural](SDL_RWops* rw) {
         return natural ? img->LoadSVG_RW(rw) : img->LoadSizedSVG_RW(rw, pw, ph);
     });
     if (!sized) return {};
     auto raster = sized->w == pw && sized->h == ph ? imageFromSurface(sized, 1) : nullptr;
     SDL_FreeSurface(sized);
     if (!raster) return {};
-    if (!keep || keep()) RasterCache::keep(path, *bytes, pw, ph, natural, raster->rgba);
+    if (!keep || keep()) RasterCache::keep(path, bytes, pw, ph, natural, raster->rgba);
     return std::move(raster->rgba);
 }
 
@@ -189,6 +188,7 @@ std::vector<std::uint8_t> rasteriseSvgNow(const std::string& path, int pw, int p
 // worker when it is being made, or by making it itself when no worker has begun it yet.
 struct Ahead {
     std::string path;
+    std::string bytes;  // the file's, as the plan read them; gone once made
     int w = 0, h = 0;
     bool natural = false;
     enum class State { Queued, Running, Done } state = State::Queued;
@@ -238,9 +238,10 @@ void workAhead() {
             std::lock_guard<std::mutex> hold(list.lock);
             return e->wanted;
         };
-        auto pixels = rasteriseSvgNow(e->path, e->w, e->h, e->natural, wanted);
+        auto pixels = rasteriseSvgFrom(e->path, e->bytes, e->w, e->h, e->natural, wanted);
         {
             std::lock_guard<std::mutex> hold(list.lock);
+            std::string().swap(e->bytes);
             if (e->wanted) e->pixels = std::move(pixels);
             e->state = Ahead::State::Done;
         }
@@ -267,7 +268,8 @@ std::optional<std::vector<std::uint8_t>> takeAhead(const std::string& path, int 
 
 std::vector<std::uint8_t> rasteriseSvg(const std::string& path, int pw, int ph, bool natural) {
     if (auto made = takeAhead(path, pw, ph, natural); made && !made->empty()) return std::move(*made);
-    return rasteriseSvgNow(path, pw, ph, natural);
+    const auto bytes = readFile(path);
+    return bytes ? rasteriseSvgFrom(path, *bytes, pw, ph, natural) : std::vector<std::uint8_t>{};
 }
 
 // The raster size of an SVG rasterised when its pixels are first needed: one whose root declares
@@ -503,11 +505,12 @@ void SKTexture::prefetch(std::function<std::vector<std::string>()> names) {
             if (!Resources::isSafeRelativeName(name)) continue;
             const auto at = locate(name);
             if (!at || !seen.insert(at->path).second) continue;
-            const auto bytes = readFile(at->path);
+            auto bytes = readFile(at->path);
             const auto size = bytes ? lazyRasterSize(*at, declaredSvgSize(*bytes)) : std::nullopt;
             if (!size || RasterCache::holds(at->path, *bytes, size->first, size->second, at->scale == 1)) continue;
             auto e = std::make_shared<Ahead>();
             e->path = at->path;
+            e->bytes = std::move(*bytes);
             std::tie(e->w, e->h) = *size;
             e->natural = at->scale == 1;
             planned.push_back(std::move(e));
