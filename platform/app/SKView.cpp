@@ -173,8 +173,8 @@ CGAffineTransform SKView::sceneToPixels() const {
 bool SKView::render() {
     finishSubmittedFrame();
     if (!scene_ || pixelW_ <= 0 || pixelH_ <= 0) return false;
-    // A new scene's pictures decode on other threads while this one makes the renderer (its
-    // programs) and the first texture page.
+    // A new scene's pictures decode, and its labels are painted, on other threads while this one
+    // makes the renderer (its programs) and the first texture page.
     const auto setUp = [this] {
         makeRenderer();
         renderer_->makeFirstPage();
@@ -182,7 +182,7 @@ bool SKView::render() {
     const bool firstOfScene = !sceneDecoded_;
     if (firstOfScene) {
         sceneDecoded_ = true;
-        SKTexture::decodeShown(*scene_, setUp);
+        SKTexture::decodeShown(*scene_, setUp, pixelsPerPoint());
     } else if (!renderer_) {
         setUp();
     }

@@ -218,6 +218,16 @@ TTF_Font* openFont(std::string_view name, int pixelSize) {
     return nullptr;
 }
 
+std::vector<TTF_Font*> openTogether(const std::vector<std::pair<std::string, int>>& fonts) {
+    if (fonts.size() > kMaxOpenFonts) return {};
+    // Room for all of them first, so that opening one never closes another.
+    if (state().open.size() + fonts.size() > kMaxOpenFonts) clearCache();
+    std::vector<TTF_Font*> out;
+    out.reserve(fonts.size());
+    for (const auto& [name, size] : fonts) out.push_back(openFont(name, size));
+    return out;
+}
+
 void findInstalledFonts() { state(); }
 
 void clearCache() {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -24,6 +26,11 @@ std::optional<std::string> pathFor(std::string_view name);
 const std::string& defaultFontName();
 // The font of that name (or the default font) at a pixel size; null only when no font opens.
 TTF_Font* openFont(std::string_view name, int pixelSize);
+// The fonts of those names (or the default font) at those pixel sizes, all open together: none
+// is closed to make room for another, so they stay open until the next font is opened or the
+// cache is cleared. Empty when they are more than the cache keeps open at once; a null for one
+// that does not open.
+std::vector<TTF_Font*> openTogether(const std::vector<std::pair<std::string, int>>& fonts);
 // Closes the cached fonts (a label keeps no font between calls).
 void clearCache();
 // Finds the installed fonts (fontconfig's start and its matches, a few milliseconds) on the

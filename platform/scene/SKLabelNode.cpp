@@ -180,14 +180,26 @@ Look lookOf(const std::optional<AttributedText>& a, const std::optional<std::str
     return l;
 }
 
-void fillLayout(LabelLayout& l, const Look& look, double scale, int numberOfLines, CGFloat maxWidth,
-                SKLabelHorizontalAlignmentMode h, SKLabelVerticalAlignmentMode v);
+// The pixel size the look's font is opened at on a screen of that scale.
+int pixelSizeOf(const Look& look, double scale) {
+    return std::max(1, static_cast<int>(std::lround(look.fontSize * scale)));
+}
 
-// The label's pixels: each line of the layout drawn with the look, its outline first.
-std::vector<std::uint8_t> paint(const Look& look, const LabelLayout& lay, SKLabelHorizontalAlignmentMode hAlign,
-                                int outline, int cw, int ch) {
+void fillLayout(LabelLayout& l, const Look& look, double scale, int numberOfLines, CGFloat maxWidth,
+                SKLabelHorizontalAlignmentMode h, SKLabelVerticalAlignmentMode v, TTF_Font* font);
+// In the font the registry opens for the look at that scale.
+void fillLayout(LabelLayout& l, const Look& look, double scale, int numberOfLines, CGFloat maxWidth,
+                SKLabelHorizontalAlignmentMode h, SKLabelVerticalAlignmentMode v) {
+    TTF_Font* font = look.text.empty() || look.fontSize <= 0
+                         ? nullptr
+                         : FontRegistry::openFont(look.fontName, pixelSizeOf(look, scale));
+    fillLayout(l, look, scale, numberOfLines, maxWidth, h, v, font);
+}
+
+// The label's pixels in the font of its layout: each line drawn with the look, its outline first.
+std::vector<std::uint8_t> paint(TTF_Font* font, const Look& look, const LabelLayout& lay,
+                                SKLabelHorizontalAlignmentMode hAlign, int outline, int cw, int ch) {
     std::vector<std::uint8_t> canvas(static_cast<size_t>(cw) * ch * 4, 0);
-    TTF_Font* font = FontRegistry::openFont(lay.fontName, lay.pixelSize);
     if (!font) return canvas;
     const bool fillToo = look.strokeWidth <= 0;
     for (size_t i = 0; i < lay.lines.size(); ++i) {
@@ -292,71 +304,147 @@ bool SKLabelNode::setValueForKey(std::string_view key, double value) {
     return true;
 }
 
-std::optional<SKLabelNode::Raster> SKLabelNode::raster(double screenScale) const {
-    if (screenScale <= 0) screenScale = 1;
-    // Also a label with nothing to draw: it is laid out again only once its text or look changes.
-    if (rasterScale_ == screenScale) return raster_;
-    const Look look = lookOf(attributed_, text_, fontName_, fontSize_, fontColor_);
-    std::shared_ptr<Layout> lay = layout_;
-    if (!lay || lay->scale != screenScale) {
-        lay = std::make_shared<Layout>();
-        fillLayout(*lay, look, screenScale, numberOfLines_, preferredMaxLayoutWidth_, hAlign_, vAlign_);
+struct SKLabelNode::Prepared {
+    double scale = 1;
+    Look look;
+    std::shared_ptr<Layout> layout;
+    SKLabelHorizontalAlignmentMode hAlign = SKLabelHorizontalAlignmentMode::Center;
+    SKLabelVerticalAlignmentMode vAlign = SKLabelVerticalAlignmentMode::Baseline;
+    int numberOfLines = 1;
+    CGFloat maxWidth = 0;
+    int outline = 0;
+    int width = 0, height = 0;  // pixels
+
+    // The outline and the raster's size, once the layout is made.
+    void measure() {
+        outline = 0;
+        if (look.stroke) {
+            outline = static_cast<int>(std::lround(std::abs(look.strokeWidth) / 100 * look.fontSize * scale));
+            outline = std::max(outline, 1);
+        }
+        width = std::max(1, layout->boxWidth + 2 * outline);
+        height = std::max(1, layout->boxHeight + 2 * outline);
     }
-    if (lay->lines.empty()) {
+    std::vector<std::uint8_t> paint(TTF_Font* font) const {
+        return ::paint(font, look, *layout, hAlign, outline, width, height);
+    }
+};
+
+std::shared_ptr<SKLabelNode::Prepared> SKLabelNode::unlaid(double screenScale) const {
+    auto p = std::make_shared<Prepared>();
+    p->scale = screenScale;
+    p->look = lookOf(attributed_, text_, fontName_, fontSize_, fontColor_);
+    p->hAlign = hAlign_;
+    p->vAlign = vAlign_;
+    p->numberOfLines = numberOfLines_;
+    p->maxWidth = preferredMaxLayoutWidth_;
+    if (layout_ && layout_->scale == screenScale) p->layout = layout_;
+    return p;
+}
+
+std::shared_ptr<const SKLabelNode::Prepared> SKLabelNode::prepare(double screenScale) const {
+    auto p = unlaid(screenScale);
+    if (!p->layout) {
+        p->layout = std::make_shared<Layout>();
+        fillLayout(*p->layout, p->look, screenScale, p->numberOfLines, p->maxWidth, p->hAlign, p->vAlign);
+    }
+    if (p->layout->lines.empty()) {
         raster_.reset();
         rasterScale_ = screenScale;
-        return std::nullopt;
+        return nullptr;
     }
-    if (!FontRegistry::openFont(lay->fontName, lay->pixelSize)) return std::nullopt;
+    if (!FontRegistry::openFont(p->layout->fontName, p->layout->pixelSize)) return nullptr;
+    p->measure();
+    return p;
+}
 
-    int outline = 0;
-    if (look.stroke) {
-        outline = static_cast<int>(std::lround(std::abs(look.strokeWidth) / 100 * look.fontSize * screenScale));
-        outline = std::max(outline, 1);
-    }
-    const int cw = std::max(1, lay->boxWidth + 2 * outline);
-    const int ch = std::max(1, lay->boxHeight + 2 * outline);
-    // Once the renderer has the pixels on the GPU they go, and are painted again from the same
-    // look and layout if it needs them again (fonts are opened on the main thread only, where
-    // the renderer asks).
-    std::function<std::vector<std::uint8_t>()> again = [look, lay, hAlign = hAlign_, outline, cw, ch] {
-        return paint(look, *lay, hAlign, outline, cw, ch);
-    };
-    std::vector<std::uint8_t> canvas = again();
-
-    const double o = outline / screenScale;
-    const CGRect rect{lay->box.origin.x - o, lay->box.origin.y - o, cw / screenScale, ch / screenScale};
+void SKLabelNode::install(const std::shared_ptr<const Prepared>& p, std::vector<std::uint8_t> canvas) const {
+    const double o = p->outline / p->scale;
+    const LabelLayout& lay = *p->layout;
+    const CGRect rect{lay.box.origin.x - o, lay.box.origin.y - o, p->width / p->scale, p->height / p->scale};
     if (raster_ && raster_->texture && raster_->texture->image()) {
         // Refill the same image so the renderer re-uploads into its GL texture.
         TextureImage& img = *raster_->texture->image();
-        img.pixelWidth = cw;
-        img.pixelHeight = ch;
-        img.scale = screenScale;
+        img.pixelWidth = p->width;
+        img.pixelHeight = p->height;
+        img.scale = p->scale;
         img.rgba = std::move(canvas);
         ++img.generation;
         raster_->rect = rect;
     } else {
-        raster_ = Raster{SKTexture::fromRGBA(cw, ch, std::move(canvas), screenScale), rect};
+        raster_ = Raster{SKTexture::fromRGBA(p->width, p->height, std::move(canvas), p->scale), rect};
     }
     TextureImage& img = *raster_->texture->image();
-    img.reload = std::move(again);
+    // Once the renderer has the pixels on the GPU they go, and are painted again from the same
+    // look and layout if it needs them again (fonts are opened on the main thread only, where
+    // the renderer asks).
+    img.reload = [p] { return p->paint(FontRegistry::openFont(p->layout->fontName, p->layout->pixelSize)); };
     img.source = "(label)";
     img.decoded = true;
-    rasterScale_ = screenScale;
+    rasterScale_ = p->scale;
+}
+
+std::optional<SKLabelNode::Raster> SKLabelNode::raster(double screenScale) const {
+    if (screenScale <= 0) screenScale = 1;
+    // Also a label with nothing to draw: it is laid out again only once its text or look changes.
+    if (rasterScale_ == screenScale) return raster_;
+    const auto p = prepare(screenScale);
+    if (!p) return rasterScale_ == screenScale ? raster_ : std::nullopt;
+    install(p, p->paint(FontRegistry::openFont(p->layout->fontName, p->layout->pixelSize)));
     return raster_;
+}
+
+std::optional<SKLabelNode::Painting> SKLabelNode::prepareRaster(double screenScale) const {
+    if (screenScale <= 0) screenScale = 1;
+    if (rasterScale_ == screenScale) return std::nullopt;
+    Painting painting;
+    painting.label = this;
+    painting.prepared = unlaid(screenScale);
+    const Prepared& p = *painting.prepared;
+    painting.fontName = p.layout ? p.layout->fontName : p.look.fontName;
+    painting.pixelSize = p.layout ? p.layout->pixelSize : pixelSizeOf(p.look, screenScale);
+    return painting;
+}
+
+void SKLabelNode::Painting::paint(TTF_Font* font) {
+    Prepared& p = *prepared;
+    if (!font) return;
+    if (!p.layout) {
+        auto lay = std::make_shared<Layout>();
+        fillLayout(*lay, p.look, p.scale, p.numberOfLines, p.maxWidth, p.hAlign, p.vAlign, font);
+        p.layout = std::move(lay);
+    }
+    painted = true;
+    if (p.layout->lines.empty()) return;
+    p.measure();
+    canvas = p.paint(font);
+}
+
+void SKLabelNode::finishRaster(Painting&& painting) const {
+    if (painting.label != this || !painting.prepared) return;
+    const double scale = painting.prepared->scale;
+    // Not painted (its font did not open with the others): as raster() does it.
+    if (!painting.painted) {
+        raster(scale);
+        return;
+    }
+    if (painting.prepared->layout->lines.empty()) {
+        raster_.reset();
+        rasterScale_ = scale;
+        return;
+    }
+    install(painting.prepared, std::move(painting.canvas));
 }
 
 namespace {
 
 void fillLayout(LabelLayout& layout, const Look& look, double scale, int numberOfLines, CGFloat maxWidth,
-                SKLabelHorizontalAlignmentMode h, SKLabelVerticalAlignmentMode v) {
+                SKLabelHorizontalAlignmentMode h, SKLabelVerticalAlignmentMode v, TTF_Font* font) {
     LabelLayout* l = &layout;
     l->scale = scale;
     l->fontName = look.fontName;
-    l->pixelSize = std::max(1, static_cast<int>(std::lround(look.fontSize * scale)));
-    if (look.text.empty() || look.fontSize <= 0) return;
-    TTF_Font* font = FontRegistry::openFont(look.fontName, l->pixelSize);
-    if (!font) return;
+    l->pixelSize = pixelSizeOf(look, scale);
+    if (look.text.empty() || look.fontSize <= 0 || !font) return;
 
     size_t start = 0;
     while (start <= look.text.size()) {

@@ -8,12 +8,17 @@
 // font and foreground colour. The outline is drawn in the stroke colour under the filled text.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/scene/SKNode.h"
 #include "platform/scene/SKSpriteNode.h"
 #include "platform/scene/SKTexture.h"
+
+typedef struct _TTF_Font TTF_Font;
 
 enum class SKLabelHorizontalAlignmentMode { Center, Left, Right };
 enum class SKLabelVerticalAlignmentMode { Baseline, Center, Top, Bottom };
@@ -78,12 +83,28 @@ public:
     };
     std::optional<Raster> raster(double screenScale) const;
 
+    // A raster painted on another thread: prepareRaster() on the main thread (the layout, and
+    // none when the label has its raster at that scale, no text or no font), paint() on any one
+    // thread with the font given (the labels of one font on the same thread: a font is not for
+    // two threads at once), then finishRaster() on the main thread, which installs the pixels
+    // that raster() would have painted.
+    struct Painting;
+    std::optional<Painting> prepareRaster(double screenScale) const;
+    void finishRaster(Painting&& painting) const;
+
 private:
+    struct Prepared;
+    struct Layout;
+    // The layout, outline and size of the raster at this scale; none when there is nothing to
+    // paint (the empty raster is then installed) or no font opens.
+    std::shared_ptr<const Prepared> prepare(double screenScale) const;
+    // The look and what lays it out at this scale, with the layout when there is one already.
+    std::shared_ptr<Prepared> unlaid(double screenScale) const;
+    void install(const std::shared_ptr<const Prepared>& prepared, std::vector<std::uint8_t> canvas) const;
     void invalidate();
     // Sets a property that shapes the text; a new value drops the layout.
     template <class T>
     void change(T& field, T value);
-    struct Layout;
     const Layout& layout() const;
 
     std::optional<std::string> text_;
@@ -101,4 +122,17 @@ private:
     mutable std::shared_ptr<Layout> layout_;
     mutable std::optional<Raster> raster_;
     mutable double rasterScale_ = 0;
+};
+
+struct SKLabelNode::Painting {
+    // The font the label's text is laid out and painted in, open until the painting is finished.
+    std::string fontName;
+    int pixelSize = 0;
+    // Lays out and paints the text in that font; any thread.
+    void paint(TTF_Font* font);
+
+    const SKLabelNode* label = nullptr;
+    std::shared_ptr<Prepared> prepared;
+    bool painted = false;
+    std::vector<std::uint8_t> canvas;
 };

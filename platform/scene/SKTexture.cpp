@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -20,10 +21,12 @@
 #include <pugixml.hpp>
 
 #include "platform/foundation/Console.h"
+#include "platform/scene/FontRegistry.h"
 #include "platform/scene/GlUtil.h"
 #include "platform/scene/ImageLibrary.h"
 #include "platform/scene/RasterCache.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/SKLabelNode.h"
 #include "platform/scene/SKSpriteNode.h"
 
 namespace fs = std::filesystem;
@@ -448,30 +451,65 @@ SKTexturePtr SKTexture::subTexture(const CGRect& r, const SKTexturePtr& in) {
 
 void SKTexture::clearCache() { cache().clear(); }
 
-void SKTexture::decodeShown(const SKNode& root, const std::function<void()>& meanwhile) {
+void SKTexture::decodeShown(const SKNode& root, const std::function<void()>& meanwhile, double labelScale) {
     std::vector<TextureImage*> images;
     std::set<TextureImage*> seen;
-    const std::function<void(const SKNode&)> visit = [&](const SKNode& node) {
+    std::vector<SKLabelNode::Painting> paintings;
+    const std::function<void(const SKNode&, double)> visit = [&](const SKNode& node, double alpha) {
         if (node.isHidden()) return;
+        alpha *= node.alpha();
         if (const auto* sprite = dynamic_cast<const SKSpriteNode*>(&node); sprite && sprite->texture()) {
             TextureImage* img = sprite->texture()->image().get();
             if (img && !img->decoded && img->reload && seen.insert(img).second) images.push_back(img);
+        } else if (const auto* label = dynamic_cast<const SKLabelNode*>(&node); label && labelScale > 0) {
+            // As the renderer draws it: a transparent label is not painted.
+            auto p = alpha > 0 ? label->prepareRaster(labelScale) : std::nullopt;
+            if (p) paintings.push_back(std::move(*p));
         }
-        for (const auto& child : node.children()) visit(*child);
+        for (const auto& child : node.children()) visit(*child, alpha);
     };
-    visit(root);
-    if (images.empty()) {
+    visit(root, 1);
+    // The labels of one font are painted on one thread, one after the other: a font is not for
+    // two threads at once. Labels whose fonts cannot be held open together are painted as they
+    // are finished, on this thread.
+    std::vector<TTF_Font*> fonts;
+    std::vector<std::vector<size_t>> byFont;  // indices into paintings
+    if (!paintings.empty()) {
+        std::vector<std::pair<std::string, int>> wanted;
+        for (const auto& p : paintings) wanted.emplace_back(p.fontName, p.pixelSize);
+        fonts = FontRegistry::openTogether(wanted);
+        std::map<TTF_Font*, size_t> group;
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            if (!fonts[i]) continue;
+            const auto [it, added] = group.try_emplace(fonts[i], byFont.size());
+            if (added) byFont.emplace_back();
+            byFont[it->second].push_back(i);
+        }
+    }
+    const auto finishLabels = [&] {
+        for (auto& p : paintings) p.label->finishRaster(std::move(p));
+    };
+    if (images.empty() && byFont.empty()) {
         if (meanwhile) meanwhile();
+        finishLabels();
         return;
     }
-    // Each worker takes the next image; the pixels go into their images once all are done (an
-    // image that did not decode is left to pixels(), which says why).
+    // Each worker takes the next task (an image, or the labels of a font); the pixels go into
+    // their images once all are done (an image that did not decode is left to pixels(), which
+    // says why).
     std::vector<std::vector<std::uint8_t>> pixels(images.size());
+    const size_t tasks = images.size() + byFont.size();
     std::atomic<size_t> next{0};
     const auto work = [&] {
-        for (size_t i; (i = next++) < images.size();) pixels[i] = images[i]->reload();
+        for (size_t i; (i = next++) < tasks;) {
+            if (i < images.size()) {
+                pixels[i] = images[i]->reload();
+                continue;
+            }
+            for (size_t k : byFont[i - images.size()]) paintings[k].paint(fonts[k]);
+        }
     };
-    const size_t threads = std::min<size_t>({images.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    const size_t threads = std::min<size_t>({tasks, std::max(1u, std::thread::hardware_concurrency()), 8});
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     if (meanwhile) meanwhile();
@@ -483,6 +521,7 @@ void SKTexture::decodeShown(const SKNode& root, const std::function<void()>& mea
         img.rgba = std::move(pixels[i]);
         img.decoded = true;
     }
+    finishLabels();
 }
 
 void SKTexture::prefetch(std::function<std::vector<std::string>()> names) {

@@ -68,10 +68,12 @@ public:
     static SKTexturePtr subTexture(const CGRect& unitRect, const SKTexturePtr& in);
     static void clearCache();
     // Decodes, on several threads at once, the pixels of the images that the sprites of the tree
-    // outside hidden subtrees show and that were never decoded: a scene's first frame waits for
-    // them together instead of one after the other. `meanwhile` (if any) runs once on the
+    // outside hidden subtrees show and that were never decoded, and (with a `labelScale`) paints
+    // the rasters its visible labels have not at that screen scale: a scene's first frame waits
+    // for them together instead of one after the other. `meanwhile` (if any) runs once on the
     // calling thread while the others decode (the frame's GL set-up), which then helps them.
-    static void decodeShown(const class SKNode& root, const std::function<void()>& meanwhile = {});
+    static void decodeShown(const class SKNode& root, const std::function<void()>& meanwhile = {},
+                            double labelScale = 0);
     // Starts making, on worker threads, the pixels of those named images that are rasterised when
     // first needed (SVGs that declare their size), largest first, so that the screen about to show
     // them finds them made: the first ask for one takes its pixels from there, waiting for them

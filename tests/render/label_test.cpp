@@ -174,3 +174,66 @@ TEST(LabelTest, FontsByNameWithFallback) {
     bebas->setFontName("BebasNeue");
     EXPECT_NE(box(*bebas).width(), box(*dejavu).width());
 }
+
+// A first frame paints its labels on several threads, the labels of one font on one thread.
+// Each must come out as raster() paints it alone, and raster() must not paint it again.
+TEST(LabelTest, LabelsPaintedTogetherForAFirstFrameAreThoseRasterPaints) {
+    struct Look {
+        const char* text;
+        const char* font;
+        CGFloat size;
+        int lines;
+        CGFloat wrapAt;
+        bool outline;
+    };
+    const Look looks[] = {
+        {"HELLO", "Helvetica", 30, 1, 0, false},
+        {"HELLO", "Helvetica", 30, 1, 0, true},  // the same font with and without an outline
+        {"Play again", "BebasNeue", 44, 1, 0, true},
+        {"a label that wraps over three lines", "Helvetica-Bold", 18, 3, 90, false},
+        {"", "Helvetica", 20, 1, 0, false},  // nothing to paint
+        {"no such font", "NoSuchFont", 22, 1, 0, false},
+    };
+    const auto make = [](const Look& k, CGFloat size) {
+        auto l = label(k.text, size);
+        l->setFontName(k.font);
+        l->setNumberOfLines(k.lines);
+        l->setPreferredMaxLayoutWidth(k.wrapAt);
+        l->setFontColor(UIColor(0.9f, 0.8f, 0.2f, 0.9f));
+        if (k.outline) {
+            AttributedText a;
+            a.text = k.text;
+            a.strokeColor = UIColor(0.1f, 0.2f, 0.7f);
+            a.strokeWidth = -8;
+            l->setAttributedText(a);
+        }
+        return l;
+    };
+    // More sizes than the font registry keeps open at once: those are painted one by one.
+    for (const int extraSizes : {0, 120}) {
+        auto root = SKNode::make<SKNode>();
+        std::vector<std::shared_ptr<SKLabelNode>> together, alone;
+        for (int i = 0; i < int(std::size(looks)) + extraSizes; ++i) {
+            const Look& k = looks[size_t(i) % std::size(looks)];
+            const CGFloat size = k.size + (i < int(std::size(looks)) ? 0 : i);
+            together.push_back(make(k, size));
+            alone.push_back(make(k, size));
+            root->addChild(together.back());
+        }
+        SKTexture::decodeShown(*root, {}, 2);
+        for (size_t i = 0; i < together.size(); ++i) {
+            SCOPED_TRACE(std::to_string(extraSizes) + " more sizes, label " + std::to_string(i));
+            const auto painted = alone[i]->raster(2);
+            auto first = together[i]->raster(2);
+            ASSERT_EQ(first.has_value(), painted.has_value());
+            if (!painted) continue;
+            const TextureImage& a = *first->texture->image();
+            const TextureImage& b = *painted->texture->image();
+            EXPECT_EQ(a.pixelWidth, b.pixelWidth);
+            EXPECT_EQ(a.pixelHeight, b.pixelHeight);
+            EXPECT_TRUE(a.rgba == b.rgba) << "the pixels differ";
+            EXPECT_EQ(first->rect, painted->rect);
+            EXPECT_EQ(together[i]->raster(2)->texture->image()->generation, a.generation) << "painted again";
+        }
+    }
+}
