@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,6 +19,7 @@
 #include "platform/scene/SKShapeNode.h"
 #include "platform/scene/SKSpriteNode.h"
 #include "platform/scene/SKTexture.h"
+#include "platform/scene/Premultiply.h"
 #include "platform/scene/Shaders.h"
 
 namespace {
@@ -117,45 +117,27 @@ struct Paint {
     float factor;
 };
 
-// One straight-alpha RGBA pixel (R in the low byte) premultiplied, each colour rounded to the
-// nearest: (c * a + 127) / 255, computed for red and blue side by side.
-inline std::uint32_t premultiplied(std::uint32_t px) {
-    const std::uint32_t a = px >> 24;
-    if (a == 255) return px;
-    if (a == 0) return 0;
-    std::uint32_t rb = (px & 0x00FF00FFu) * a + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    std::uint32_t g = ((px >> 8) & 0xFFu) * a + 0x80u;
-    g = ((g + (g >> 8)) >> 8) & 0xFFu;
-    return rb | (g << 8) | (a << 24);
-}
-
 // Straight-alpha RGBA rows (top to bottom) to premultiplied rows bottom to top, with `border`
 // pixels around that repeat the edge pixels, and sent to the bound texture at (x, y) a strip of
 // rows at a time, so the copy never needs more than a strip's memory.
 void uploadPremultipliedFlipped(const TextureImage& img, int border, int x, int y, std::vector<std::uint8_t>& strip) {
-    static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
     constexpr int kStripRows = 64;
     const int w = img.pixelWidth, h = img.pixelHeight;
     const int ow = w + 2 * border, oh = h + 2 * border;
     strip.resize(static_cast<size_t>(ow) * std::min(oh, kStripRows) * 4);
-    const auto load = [](const std::uint8_t* p) {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    };
-    const auto store = [](std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); };
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int first = 0; first < oh; first += kStripRows) {
         const int rows = std::min(kStripRows, oh - first);
         for (int r = 0; r < rows; ++r) {
             const int sy = h - 1 - std::clamp(first + r - border, 0, h - 1);
             const std::uint8_t* src = img.rgba.data() + static_cast<size_t>(sy) * w * 4;
-            std::uint8_t* dst = strip.data() + static_cast<size_t>(r) * ow * 4;
-            const std::uint32_t left = premultiplied(load(src)), right = premultiplied(load(src + (w - 1) * 4));
-            for (int i = 0; i < border; ++i, dst += 4) store(dst, left);
-            for (int i = 0; i < w; ++i, dst += 4) store(dst, premultiplied(load(src + i * 4)));
-            for (int i = 0; i < border; ++i, dst += 4) store(dst, right);
+            std::uint8_t* row = strip.data() + static_cast<size_t>(r) * ow * 4;
+            std::uint8_t* inside = row + border * 4;
+            premultiplyPixels(src, inside, static_cast<size_t>(w));
+            for (int i = 0; i < border; ++i) {
+                std::memcpy(row + i * 4, inside, 4);
+                std::memcpy(inside + (w + i) * 4, inside + (w - 1) * 4, 4);
+            }
         }
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + first, ow, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
     }
