@@ -83,11 +83,11 @@ public:
     };
     std::optional<Raster> raster(double screenScale) const;
 
-    // A raster painted on another thread: prepareRaster() on the main thread (the layout, and
-    // none when the label has its raster at that scale, no text or no font), paint() on any one
-    // thread with the font given (the labels of one font on the same thread: a font is not for
-    // two threads at once), then finishRaster() on the main thread, which installs the pixels
-    // that raster() would have painted.
+    // A raster made on another thread: prepareRaster() on the main thread (none when the label
+    // has its raster at that scale), Painting::paint() on any one thread with the painting's font
+    // (it lays out and paints; the labels of one font on the same thread: a font is not for two
+    // threads at once), then finishRaster() on the main thread, which installs what raster()
+    // would have made (a painting given no font is made there as raster() makes it).
     struct Painting;
     std::optional<Painting> prepareRaster(double screenScale) const;
     void finishRaster(Painting&& painting) const;
