@@ -51,6 +51,8 @@ public:
     // its disk keeps `reserve` bytes free after it, since a cache never takes the last of a disk
     // from the player's saves. The first failure logs the line `say` makes of its reason, once.
     static WriteFunction cacheWrite(std::uint64_t reserve, std::function<std::string(const std::string& why)> say);
+    // What the caches leave free on their disk: the player's saves need it more.
+    static constexpr std::uint64_t kCacheLeavesFree = std::uint64_t{64} << 20;
 
 private:
     struct Job {

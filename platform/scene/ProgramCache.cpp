@@ -29,8 +29,6 @@ static_assert(sizeof(Header) == 32);
 
 // A binary larger than this is not the driver's (ours are a few kilobytes).
 constexpr std::uint32_t kMostBinaryBytes = 16u << 20;
-// What an entry must leave free on its disk to be written: the player's saves need it more.
-constexpr std::uint64_t kLeaveFree = std::uint64_t{64} << 20;
 
 std::string glText(GLenum name) {
     const auto* s = reinterpret_cast<const char*>(glGetString(name));
@@ -57,9 +55,11 @@ std::string pathFor(const std::string& key) {
 
 BackgroundWriter& writer() {
     // Lives as long as the process, like the raster cache's writer.
-    static BackgroundWriter* w = new BackgroundWriter(BackgroundWriter::cacheWrite(kLeaveFree, [](const std::string& why) {
-        return "ProgramCache: could not keep the GL programs for the next launch (" + why + "); they are compiled each time";
-    }));
+    static auto* w = new BackgroundWriter(
+        BackgroundWriter::cacheWrite(BackgroundWriter::kCacheLeavesFree, [](const std::string& why) {
+            return "ProgramCache: could not keep the GL programs for the next launch (" + why +
+                   "); they are compiled each time";
+        }));
     return *w;
 }
 

@@ -47,17 +47,15 @@ Header headerFor(std::string_view svg, int w, int h, bool natural) {
 
 std::string folder() { return (fs::path(Paths::cacheDir()) / "rasters").string(); }
 
-// What an entry must leave free on its disk to be written: the player's saves need it more.
-constexpr std::uint64_t kLeaveFree = std::uint64_t{64} << 20;
-
 BackgroundWriter& writer() {
     // Lives as long as the process, like the defaults' writer. A normal exit waits for the queued
     // entries (Application::terminate); one cut short by a kill leaves only a temporary that the
     // next write of it removes.
-    static BackgroundWriter* w = new BackgroundWriter(BackgroundWriter::cacheWrite(kLeaveFree, [](const std::string& why) {
-        return "RasterCache: could not keep rasterised pictures for the next launch (" + why +
-               "); they are rasterised each time";
-    }));
+    static auto* w = new BackgroundWriter(
+        BackgroundWriter::cacheWrite(BackgroundWriter::kCacheLeavesFree, [](const std::string& why) {
+            return "RasterCache: could not keep rasterised pictures for the next launch (" + why +
+                   "); they are rasterised each time";
+        }));
     return *w;
 }
 
